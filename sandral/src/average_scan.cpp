@@ -6,7 +6,7 @@
 #include "ch10/data_type.h"
 #include "ch10/packet_header.h"
 #include "channel_walk.h"
-#include "header_test.h"
+#include "header_scan.h"
 #include "sandral_state.h"
 #include "window_reader.h"
 
@@ -33,19 +33,22 @@ std::vector<int64_t> CollectPacketOffsets(const std::string& path, int channel, 
         if (GotoOffset(handle, pos) < 0) break;
         const int held = ReadWindow(handle, buf, kWalkWindow);
         if (held < 24) break;
-        int64_t i = 0;
-        while (i + 24 <= held && offsets.size() < wanted) {
-            const uint8_t* p = buf + i;
-            if (!check_packet_header(p, static_cast<std::size_t>(held - i))) {
-                i += 4;
-                continue;
+        const ScanWindow w{buf, pos, held};
+        int64_t i = pos;
+        while (i + 24 <= pos + held && offsets.size() < wanted) {
+            // Where a packet ends without a header the nearest one takes
+            // over, so packets past damaged bytes keep being found.
+            const int64_t at = w.NearestHeader(i, pos + held - 24);
+            if (at < 0) {
+                i = pos + held - 23;
+                break;
             }
-            const auto h = ch10::PacketHeader::DecodeUnchecked(p);
+            const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(at));
             const bool setup = h.channelId == 0 && h.dataType == ch10::Code(ch10::DataType::ComputerF1);
-            if (!setup && (channel < 0 || channel == static_cast<int>(h.channelId))) offsets.push_back(pos + i);
-            i += h.packetLength;
+            if (!setup && (channel < 0 || channel == static_cast<int>(h.channelId))) offsets.push_back(at);
+            i = at + h.packetLength;
         }
-        pos += i;
+        pos = i;
     }
     CloseScan(handle);
     return offsets;

@@ -5,7 +5,7 @@
 
 #include "ch10/data_type.h"
 #include "ch10/packet_view.h"
-#include "header_test.h"
+#include "header_scan.h"
 #include "sandral_state.h"
 #include "time_convert.h"
 #include "time_reference.h"
@@ -45,20 +45,10 @@ struct ScanHandle {
     ScanHandle& operator=(const ScanHandle&) = delete;
 };
 
-int PhaseOf(int64_t offset) { return static_cast<int>(offset & 3); }
-
-// One window of a walk: `bytes` holds the recording from `start` on, `held`
-// bytes; the backward walk searches headers that end at or before `end`
-// (it holds a time packet's tail past it).
-struct WalkWindow {
-    const uint8_t* bytes;
-    int64_t start;
+// One window of a walk; the backward walk searches headers that end at or
+// before `end` (it holds a time packet's tail past it).
+struct WalkWindow : ScanWindow {
     int64_t end;
-    int held;
-
-    const uint8_t* At(int64_t offset) const { return bytes + (offset - start); }
-    std::size_t HeldFrom(int64_t offset) const { return static_cast<std::size_t>(held - (offset - start)); }
-    bool HeaderAt(int64_t offset) const { return check_packet_header(At(offset), HeldFrom(offset)); }
 };
 
 // Packets counted so far by a backward walk, and the one that completed it.
@@ -124,7 +114,7 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
         if (GotoOffset(in.handle, pos) < 0) return endOffset;
         const int held = ReadWindow(in.handle, buf, kWalkWindow);
         if (held < static_cast<int>(ch10::kPacketHeaderSize)) return endOffset;
-        const WalkWindow w{buf, pos, pos + held, held};
+        const WalkWindow w{{buf, pos, held}, pos + held};
         bool found = false;
         int64_t next = pos;  // where the search goes on
         for (int64_t at; (at = NextHeaderUp(w, next, phase)) >= 0;) {
@@ -160,7 +150,7 @@ int64_t WalkBackward(const std::string& path, int64_t base, int packets, const W
         const int span = static_cast<int>(end - start);
         const int held = ReadWindow(in.handle, buf, span + kTimeTail);
         if (held < span) return 0;
-        const WalkWindow w{buf, start, end, held};
+        const WalkWindow w{{buf, start, held}, end};
         int64_t lowest = ScanPhaseDown(w, phase, walk);
         if (lowest < 0) {
             phase = NearestOtherPhase(w, phase);

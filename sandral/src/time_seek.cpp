@@ -6,7 +6,7 @@
 
 #include "ch10/data_type.h"
 #include "ch10/packet_view.h"
-#include "header_test.h"
+#include "header_scan.h"
 #include "platform/output_file.h"
 #include "sandral_state.h"
 #include "time_convert.h"
@@ -90,27 +90,30 @@ public:
         }
         return true;
     }
-    // The first time packet of the window.
-    bool FindTimePacket(int64_t* offset, double* time) const {
-        for (int i = 0; held - i > kSeekOverlap; i += 4) {
-            const uint8_t* p = buf_ + i;
-            if (p[0] != 0x25 || p[1] != 0xEB || p[15] != 0x11) continue;
-            if (!check_packet_header(p, static_cast<std::size_t>(held - i))) continue;
-            *offset = windowOffset + i;
+    ScanWindow Window() const { return {buf_, windowOffset, held}; }
+    // Positions with more than 52 bytes held behind them.
+    int64_t Limit() const { return windowOffset + held - kSeekOverlap; }
+    // The chain's next time packet in the window.
+    bool FindTimePacket(PacketChain& chain, int64_t* offset, double* time) const {
+        const ScanWindow w = Window();
+        for (int64_t at; (at = chain.Next(w, Limit())) >= 0;) {
+            const uint8_t* p = w.At(at);
+            if (p[15] != ch10::Code(ch10::DataType::TimeF1)) continue;
+            *offset = at;
             *time = TimePacketTime(p, ch10::PacketHeader::DecodeUnchecked(p));
             return true;
         }
         return false;
     }
-    // Scans this window and the next ones for a time packet.
+    // Scans from the window's start on, window after window, for a time packet.
     int FindTimePacketOnwards(int64_t* offset, double* time, const char* complaint) {
+        PacketChain chain(windowOffset);
         for (;;) {
-            if (FindTimePacket(offset, time)) return 1;
+            if (FindTimePacket(chain, offset, time)) return 1;
             if (!HasNext()) return 0;
             if (!Next(complaint)) return -1;
         }
     }
-    const uint8_t* buffer() const { return buf_; }
 
 private:
     std::string path_;
@@ -156,11 +159,12 @@ int FinalScan(Seek& s, int64_t start, double target, int64_t* result) {
     if (!s.Goto(start, "get_ch10_time_offset: iGoto to end failed 5") || !s.Read()) return -1;
     TimeState& t = State().time;
     double current = 0;
+    PacketChain chain(start);
     for (;;) {
-        for (int i = 0; s.held - i > kSeekOverlap; i += 4) {
-            const uint8_t* p = s.buffer() + i;
-            const auto heldHere = static_cast<std::size_t>(s.held - i);
-            if (!check_packet_header(p, heldHere)) continue;
+        const ScanWindow w = s.Window();
+        for (int64_t at; (at = chain.Next(w, s.Limit())) >= 0;) {
+            const uint8_t* p = w.At(at);
+            const std::size_t heldHere = w.HeldFrom(at);
             const auto h = ch10::PacketHeader::DecodeUnchecked(p);
             if (h.dataType == ch10::Code(ch10::DataType::TimeF1)) {
                 update_time_reference(ch10::PacketView(p, std::min<std::size_t>(heldHere, h.packetLength)), h,
@@ -169,12 +173,12 @@ int FinalScan(Seek& s, int64_t start, double target, int64_t* result) {
             } else if (h.dataType == ch10::Code(ch10::DataType::ComputerF1)) {
                 current = 0;
             } else {
-                State().browse.currentOffset = s.windowOffset + i;
+                State().browse.currentOffset = at;
                 compute_packet_irig_time(h);
                 current = t.packetIrigTime;
             }
             if (target <= current) {
-                *result = s.windowOffset + i;
+                *result = at;
                 return 1;
             }
         }

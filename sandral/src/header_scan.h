@@ -1,0 +1,41 @@
+#pragma once
+// Packet headers in a window of the recording held in memory: the view the
+// scans share, the nearest header from an offset, and the forward chain
+// that follows the packets' byte phase.
+#include <cstddef>
+#include <cstdint>
+
+namespace sandral {
+
+inline int PhaseOf(int64_t offset) { return static_cast<int>(offset & 3); }
+
+// `held` bytes of the recording from offset `start` on.
+struct ScanWindow {
+    const uint8_t* bytes;
+    int64_t start;
+    int held;
+
+    const uint8_t* At(int64_t offset) const { return bytes + (offset - start); }
+    std::size_t HeldFrom(int64_t offset) const { return static_cast<std::size_t>(held - (offset - start)); }
+    bool HeaderAt(int64_t offset) const;
+    // The first offset in [from, last] that holds a header, or -1.
+    int64_t NearestHeader(int64_t from, int64_t last) const;
+};
+
+// Headers forward from an offset, window after window: every position at
+// the packets' phase in 4-byte steps, and where the last packet followed
+// ends without a header, the nearest header from there on, at any phase,
+// takes over. A recording at one phase is scanned at every position of it.
+class PacketChain {
+public:
+    explicit PacketChain(int64_t from) : next_(from), expected_(from) {}
+    // The next header among the window's positions below `limit`; -1 when
+    // there is none, the chain then going on from `limit` in the next window.
+    int64_t Next(const ScanWindow& w, int64_t limit);
+
+private:
+    int64_t next_;      // the next position to test at the phase
+    int64_t expected_;  // where the last packet followed ends
+};
+
+}  // namespace sandral
