@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "ch10/data_type.h"
 #include "ch10/packet_view.h"
@@ -19,6 +20,8 @@ namespace {
 // header, secondary header included.
 constexpr int kTimeTail = 32;
 
+int64_t g_backwardBytesRead = 0;
+
 uint8_t* WalkBuffer() {
     BrowseState& b = State().browse;
     if (!b.walkBuffer) b.walkBuffer = std::make_unique<uint8_t[]>(kWalkWindow + kTimeTail);
@@ -26,9 +29,11 @@ uint8_t* WalkBuffer() {
 }
 
 // Time packets refresh their group's reference and the player's digits.
-void PassTimePacket(const uint8_t* p, std::size_t held, const ch10::PacketHeader& h) {
+void PassTimePacket(const uint8_t* p, std::size_t held, const ch10::PacketHeader& h,
+                    const std::function<void(const ch10::PacketView&)>& seen = {}) {
     if (h.dataType != ch10::Code(ch10::DataType::TimeF1)) return;
     const ch10::PacketView view(p, std::min<std::size_t>(held, h.packetLength));
+    if (seen) seen(view);
     update_time_reference(view, h, TimeScan::Walk);
     const std::size_t at = ch10::ChannelSpecificWordOffset(h);
     if (!view.Has(at, 10)) return;
@@ -55,28 +60,39 @@ struct WalkWindow : ScanWindow {
 struct BackwardCount {
     const WalkCounts& counts;
     int packets;
+    const BackwardBounds& bounds;
     int counted = 0;
     int64_t hit = -1;
 };
 
-// Headers at `phase` from the window's top downwards, each passed and
-// counted: the offset of the lowest one found (-1: none). Stops at the
+// Headers at `phase` from the window's top down to the floor, each passed
+// and counted: the offset of the lowest one found (-1: none). Stops at the
 // packet that completes the count.
 int64_t ScanPhaseDown(const WalkWindow& w, int phase, BackwardCount& walk) {
     int64_t lowest = -1;
     int64_t c = w.end - 24;
     c -= PhaseOf(c - phase);
-    for (; c >= w.start; c -= 4) {
+    for (; c >= std::max(w.start, walk.bounds.floor); c -= 4) {
         if (!w.HeaderAt(c)) continue;
         lowest = c;
         const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(c));
-        PassTimePacket(w.At(c), w.HeldFrom(c), h);
+        PassTimePacket(w.At(c), w.HeldFrom(c), h, [&walk, c, &h](const ch10::PacketView& view) {
+            if (walk.bounds.seen) walk.bounds.seen(c, h, view);
+        });
         if (walk.counts(h) && ++walk.counted >= walk.packets) {
             walk.hit = c;
             break;
         }
     }
     return lowest;
+}
+
+// Whether the window holds a header at `phase` below `floor`: the whole
+// walk would go on there at that phase.
+bool HeaderAtPhaseBelow(const WalkWindow& w, int phase, int64_t floor) {
+    for (int64_t c = w.start + PhaseOf(phase - w.start); c < floor && c <= w.end - 24; c += 4)
+        if (w.HeaderAt(c)) return true;
+    return false;
 }
 
 // The phase of the nearest header below the window's top that is not at
@@ -98,7 +114,20 @@ int64_t NextHeaderUp(const WalkWindow& w, int64_t from, int phase) {
     return -1;
 }
 
+// The backward walk's window [start, end), a time packet's tail held past
+// it; none when it cannot be read whole.
+std::optional<WalkWindow> ReadBackWindow(int handle, uint8_t* buf, int64_t start, int64_t end) {
+    if (GotoOffset(handle, start) < 0) return std::nullopt;
+    const int span = static_cast<int>(end - start);
+    const int held = ReadWindow(handle, buf, span + kTimeTail);
+    if (held > 0) g_backwardBytesRead += held;
+    if (held < span) return std::nullopt;
+    return WalkWindow{{buf, start, held}, end};
+}
+
 }  // namespace
+
+int64_t BackwardBytesRead() { return g_backwardBytesRead; }
 
 int64_t WalkForward(const std::string& path, int64_t base, int packets, const WalkCounts& counts,
                     int64_t endOffset) {
@@ -135,33 +164,48 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
 }
 
 int64_t WalkBackward(const std::string& path, int64_t base, int packets, const WalkCounts& counts) {
+    BackwardBounds whole;
+    return WalkBackward(path, base, packets, counts, whole);
+}
+
+int64_t WalkBackward(const std::string& path, int64_t base, int packets, const WalkCounts& counts,
+                     BackwardBounds& bounds) {
+    bounds.end = WalkEnd::Failed;
     ScanHandle in(path);
     if (in.handle < 0) return -1;
     uint8_t* buf = WalkBuffer();
-    BackwardCount walk{counts, packets};
+    BackwardCount walk{counts, packets, bounds};
     // Packets keep the phase of the base (a packet's offset) until a
     // resynchronisation moves them; a base that is the size of a recording
     // ending in a cut packet has none, and the nearest header decides.
     int phase = PhaseOf(base);
     int64_t end = base;  // headers end at or before it
-    while (end >= 24) {
+    while (end - 24 >= bounds.floor) {
         const int64_t start = std::max<int64_t>(0, end - kWalkWindow);
-        if (GotoOffset(in.handle, start) < 0) return 0;
-        const int span = static_cast<int>(end - start);
-        const int held = ReadWindow(in.handle, buf, span + kTimeTail);
-        if (held < span) return 0;
-        const WalkWindow w{{buf, start, held}, end};
-        int64_t lowest = ScanPhaseDown(w, phase, walk);
-        if (lowest < 0) {
-            phase = NearestOtherPhase(w, phase);
-            if (phase < 0) return 0;
-            lowest = ScanPhaseDown(w, phase, walk);
+        // The bytes below the floor are read only when the phase is decided there.
+        auto w = ReadBackWindow(in.handle, buf, std::max(start, bounds.floor), end);
+        if (!w) return 0;
+        int64_t lowest = ScanPhaseDown(*w, phase, walk);
+        if (lowest < 0 && w->start > start && !(w = ReadBackWindow(in.handle, buf, start, end))) return 0;
+        if (lowest < 0 && !HeaderAtPhaseBelow(*w, phase, bounds.floor)) {
+            phase = NearestOtherPhase(*w, phase);
+            if (phase < 0) {
+                bounds.end = WalkEnd::NoPacket;
+                return 0;
+            }
+            lowest = ScanPhaseDown(*w, phase, walk);
         }
-        if (walk.hit >= 0) return walk.hit;
+        if (walk.hit >= 0) {
+            bounds.end = WalkEnd::Hit;
+            return walk.hit;
+        }
+        // The rest of the walk lies below the floor.
+        if (lowest < 0) break;
         // Below the lowest packet another phase may take over: the next
         // window ends there and tries this phase first.
         end = lowest;
     }
+    bounds.end = WalkEnd::Floor;
     return 0;
 }
 

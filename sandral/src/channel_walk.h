@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ch10/packet_header.h"
+#include "ch10/packet_view.h"
 
 namespace sandral {
 
@@ -29,6 +30,27 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
 // holds none: the offset of the `packets`-th counted packet; 0 at the start
 // or when a window holds no packet; -1 when the recording cannot be opened.
 int64_t WalkBackward(const std::string& path, int64_t base, int packets, const WalkCounts& counts);
+
+// Told of every time packet a backward walk passes: its offset, header and
+// the bytes of it held.
+using TimePacketSeen = std::function<void(int64_t, const ch10::PacketHeader&, const ch10::PacketView&)>;
+
+// How a backward walk ended.
+enum class WalkEnd { Hit, Floor, NoPacket, Failed };
+
+// A backward walk that passes and counts no header below `floor` (its
+// windows are those of the whole walk) and tells `seen` of the time
+// packets it passes.
+struct BackwardBounds {
+    int64_t floor = 0;
+    TimePacketSeen seen;
+    WalkEnd end = WalkEnd::Failed;  // set by the walk
+};
+int64_t WalkBackward(const std::string& path, int64_t base, int packets, const WalkCounts& counts,
+                     BackwardBounds& bounds);
+
+// Bytes the backward walks have read so far (tests, benchmarks).
+int64_t BackwardBytesRead();
 
 // The browse calls' walk over `channel` (-1: all).
 int64_t channel_walk(int64_t base, int packets, int channel, bool backward);

@@ -59,6 +59,31 @@ struct BrowseState {
     std::unique_ptr<uint8_t[]> seekBuffer;
 };
 
+// The lowest time packet of a group (or of all) that the searches for a
+// time reference have passed.
+struct LowestTimePacket {
+    int64_t offset = INT64_MAX;     // any time packet: the searches count it
+    int64_t refOffset = INT64_MAX;  // one with its time data: passing it sets a reference
+    uint32_t csdw = 0;
+    std::array<uint16_t, 3> timeWords{};
+    double rtc = 0;
+};
+
+// What the backward searches for a time reference learnt of the recording
+// they walk: a search that found nothing passed every time packet below
+// where it started, down to where the walk stops, so a later search stops
+// at `scannedTo` and sets what passing the packets below would set. From
+// `knownFrom` to `scannedTo` a search may start inside that stretch too.
+struct ReferenceMemory {
+    std::string path;
+    uint16_t groupMask = 0;
+    int groupShift = 16;
+    int64_t knownFrom = 0;
+    int64_t scannedTo = 0;
+    std::array<LowestTimePacket, kGroupCount> groups{};
+    LowestTimePacket any;
+};
+
 // Time references per channel group and the header printer's packet-time
 // memory.
 struct TimeState {
@@ -75,6 +100,7 @@ struct TimeState {
     bool printedBefore = false;
     bool showDeltaTime = false;
     bool lastHadReference = false;  // the last computed time came from a reference
+    ReferenceMemory searched;
 };
 
 // One read slot. Each holds room for a carried packet in front of its data,

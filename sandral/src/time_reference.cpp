@@ -1,7 +1,6 @@
 #include "time_reference.h"
 
 #include "ch10/data_type.h"
-#include "channel_walk.h"
 #include "sandral_state.h"
 #include "time_convert.h"
 
@@ -29,6 +28,7 @@ void SetGroupBits(const CHAN_INFO* record) {
     if (bits < 0 || bits > 8) bits = 0;
     t.groupMask = bits == 0 ? 0 : static_cast<uint16_t>(0xFFFFu << (16 - bits));
     t.groupShift = 16 - bits;
+    t.searched = ReferenceMemory{};
 }
 
 uint16_t GroupOf(uint16_t channelId) {
@@ -67,19 +67,6 @@ ComputedTime compute_packet_irig_time(const ch10::PacketHeader& header) {
     t.packetIrigTime = time;
     t.lastHadReference = had;
     return {format_usec_time(time), had};
-}
-
-void FindReferenceBackward(uint16_t group, bool anyGroup) {
-    TimeState& t = Time();
-    const BrowseState& b = State().browse;
-    // Time packets passed move currentGroup; the packet being timed keeps its own.
-    const uint16_t keep = t.currentGroup;
-    const WalkCounts isReference = [group, anyGroup](const ch10::PacketHeader& h) {
-        if (h.dataType != ch10::Code(ch10::DataType::TimeF1)) return false;
-        return anyGroup || (h.channelId == 0 ? 0 : GroupOf(h.channelId)) == group;
-    };
-    WalkBackward(b.seekPath.empty() ? b.recordingPath : b.seekPath, b.currentOffset, 1, isReference);
-    t.currentGroup = keep;
 }
 
 char* put_ipts_time(char* o, uint64_t stamp) { return PutRelativeToIrig(o, rtc_ticks_to_usec(AsSigned(stamp))); }
@@ -123,6 +110,7 @@ void ResetTimeReferences() {
     t.showDeltaTime = false;
     t.packetIrigTime = 0;
     t.previousPacketTime = 0;
+    t.searched = ReferenceMemory{};
 }
 
 void ClearPacketTimeMemory() {
