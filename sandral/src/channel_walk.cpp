@@ -20,8 +20,6 @@ namespace {
 // header, secondary header included.
 constexpr int kTimeTail = 32;
 
-int64_t g_backwardBytesRead = 0;
-
 uint8_t* WalkBuffer() {
     BrowseState& b = State().browse;
     if (!b.walkBuffer) b.walkBuffer = std::make_unique<uint8_t[]>(kWalkWindow + kTimeTail);
@@ -120,14 +118,11 @@ std::optional<WalkWindow> ReadBackWindow(int handle, uint8_t* buf, int64_t start
     if (GotoOffset(handle, start) < 0) return std::nullopt;
     const int span = static_cast<int>(end - start);
     const int held = ReadWindow(handle, buf, span + kTimeTail);
-    if (held > 0) g_backwardBytesRead += held;
     if (held < span) return std::nullopt;
     return WalkWindow{{buf, start, held}, end};
 }
 
 }  // namespace
-
-int64_t BackwardBytesRead() { return g_backwardBytesRead; }
 
 int64_t WalkForward(const std::string& path, int64_t base, int packets, const WalkCounts& counts,
                     int64_t endOffset) {

@@ -49,9 +49,6 @@ struct BackwardBounds {
 int64_t WalkBackward(const std::string& path, int64_t base, int packets, const WalkCounts& counts,
                      BackwardBounds& bounds);
 
-// Bytes the backward walks have read so far (tests, benchmarks).
-int64_t BackwardBytesRead();
-
 // The browse calls' walk over `channel` (-1: all).
 int64_t channel_walk(int64_t base, int packets, int channel, bool backward);
 

@@ -32,9 +32,9 @@ struct ComputedTime {
 ComputedTime compute_packet_irig_time(const ch10::PacketHeader& header);
 
 // Looks back from currentOffset for a time packet of `group` (any group
-// when `anyGroup`) and refreshes every reference it passes. The backward
-// channel walk of the browse calls answers here; until it is built no
-// reference is found.
+// when `anyGroup`) and refreshes every reference it passes, as the
+// backward channel walk does; what a search that found nothing passed is
+// remembered, so no bytes are walked twice for it.
 void FindReferenceBackward(uint16_t group, bool anyGroup);
 
 std::string ipts_to_irig_text(uint64_t stamp);
