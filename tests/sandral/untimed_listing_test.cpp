@@ -105,7 +105,6 @@ TEST_F(SandralUntimedListing, SearchesReadTheRecordingAboutOnce) {
     ch10fix::TempDir dir;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetStateForTests();
         const Untimed u(c.timePackets, c.dataPerTime, c.channels);
         const std::string path = dir.File("untimed.c10");
         ASSERT_TRUE(ch10fix::WriteFile(path, u.rec.bytes));
@@ -119,6 +118,8 @@ TEST_F(SandralUntimedListing, SearchesReadTheRecordingAboutOnce) {
         const std::string listing = sandraltest::ListPackets(path);
         EXPECT_EQ(PrintedTimes(listing), u.times);
         EXPECT_LE(counting.bytes, 3 * u.rec.Size());
+        // The player's input is closed through the counting input while it lives.
+        ResetStateForTests();
     }
 }
 
