@@ -101,17 +101,6 @@ int NearestOtherPhase(const WalkWindow& w, int tried) {
     return -1;
 }
 
-// Upwards from `from`: the first header at `phase`, else the nearest at
-// another phase; -1 when the window holds neither.
-int64_t NextHeaderUp(const WalkWindow& w, int64_t from, int phase) {
-    const int64_t last = w.start + w.held - 24;  // the last whole header held
-    for (int64_t c = from + PhaseOf(phase - from); c <= last; c += 4)
-        if (w.HeaderAt(c)) return c;
-    for (int64_t c = from; c <= last; ++c)
-        if (PhaseOf(c) != phase && w.HeaderAt(c)) return c;
-    return -1;
-}
-
 // The backward walk's window [start, end), a time packet's tail held past
 // it; none when it cannot be read whole.
 std::optional<WalkWindow> ReadBackWindow(int handle, uint8_t* buf, int64_t start, int64_t end) {
@@ -132,7 +121,6 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
     const bool fromStart = base == 4;
     bool passStartPacket = fromStart;
     int64_t pos = fromStart ? 0 : base + 4;
-    int phase = PhaseOf(pos);
     int counted = 0;
     for (;;) {
         if (GotoOffset(in.handle, pos) < 0) return endOffset;
@@ -141,7 +129,9 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
         const WalkWindow w{{buf, pos, held}, pos + held};
         bool found = false;
         int64_t next = pos;  // where the search goes on
-        for (int64_t at; (at = NextHeaderUp(w, next, phase)) >= 0;) {
+        // Where a packet ends without a header the nearest one takes over,
+        // at whatever phase, as the stepping resynchronises.
+        for (int64_t at; (at = w.NearestHeader(next, pos + held - 24)) >= 0;) {
             found = true;
             const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(at));
             PassTimePacket(w.At(at), w.HeldFrom(at), h);
@@ -150,7 +140,6 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
                 else if (++counted >= packets) return at;
             }
             next = at + h.packetLength;  // past the window too: the next window starts at its end
-            phase = PhaseOf(next);
         }
         if (!found) return endOffset;
         // Every offset up to the last whole header held has been tried.

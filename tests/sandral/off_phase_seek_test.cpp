@@ -1,5 +1,6 @@
-// The time seek and the average packet size over recordings whose packets
-// leave the 4-byte phase of the file, and over the damaged sample.
+// The time seek, the average packet size and forward steps over recordings
+// whose packets leave the 4-byte phase of the file, and over the damaged
+// sample.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -103,6 +104,26 @@ TEST_F(SandralOffPhaseSeek, TimeSeekFollowsThePacketsPhase) {
                 EXPECT_EQ(found, expected) << sandral::format_usec_time(target);
             }
         }
+    }
+}
+
+// A forward step from each page lands on the packet the listing shows that
+// many packets on, across both changes of phase.
+TEST_F(SandralOffPhaseSeek, ForwardStepsAcrossTwoChangesOfPhase) {
+    const PhasedRecording r({{0, 100}, {2, 100}, {2, 100}}, 100);
+    const std::string path = dir_.File("phased.c10");
+    ASSERT_TRUE(ch10fix::WriteFile(path, r.rec.bytes));
+    char list[SANDRAL_CHANNEL_LIST_SIZE] = "";
+    Ch10GetChannelList(path.c_str(), list);
+    Ch10PositionOffset(path.c_str(), "0");
+    const std::string out = dir_.File("page.txt");
+    const std::vector<int64_t>& at = r.rec.packets;
+    for (std::size_t i = 80; i + 12 < at.size() && i < 230; i += 7) {
+        Ch10GetPacket("ALL", "ABS", sandral::HexOffsetText(at[i]).c_str(), out.c_str(), "1");
+        ASSERT_EQ(sandraltest::PrintedOffsets(ch10fix::ReadText(out)), std::vector<int64_t>{at[i]});
+        EXPECT_EQ(Ch10GetPacket("ALL", "fwd", "10", out.c_str(), "2"), 0);
+        EXPECT_EQ(sandraltest::PrintedOffsets(ch10fix::ReadText(out)), (std::vector<int64_t>{at[i + 10], at[i + 11]}))
+            << "from packet " << i;
     }
 }
 
