@@ -1,5 +1,6 @@
 // The measurand list and the recorder channel list of a TMATS file, written
 // into a caller's buffer.
+#include "platform/c_boundary.h"
 #include "tmats_lists.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "c_boundary.h"
 #include "pcm_format.h"
 #include "platform/format.h"
 #include "tessin_state.h"
@@ -235,7 +235,7 @@ int ReleasedParameterList(const char* path, char* buf, int length) {
 // One list service: the caller's buffer checked, the list built, the log
 // flushed; anything thrown is the service's allocation failure.
 int ListService(const char* service, const char* path, char* buf, int length, int (*build)(const char*, char*, int)) {
-    return CallGuarded(
+    return platform::CallGuarded(
         -1,
         [&] {
             Services().lastError[0] = '\0';

@@ -1,0 +1,67 @@
+// Every export of the library with an allocation refused at each point of
+// its work in turn: the call returns, with its failure value or its normal
+// result, and the next call is unharmed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "sandral.h"
+#include "tests/sandral/browse_recording.h"
+#include "tests/sandral/sandral_test_support.h"
+#include "tests/support/refused_allocations.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using refusal::Export;
+using refusal::Sweep;
+
+class SandralCBoundary : public sandraltest::SandralFixture {
+protected:
+    void SetUp() override {
+        SandralFixture::SetUp();
+        sandraltest::GenSpec spec;
+        spec.dataPackets = 60;
+        spec.timeEveryBytes = 4000;
+        ASSERT_TRUE(ch10fix::WriteFile(path, sandraltest::Generate(spec).bytes));
+        Ch10GetChannelList(path.c_str(), list);
+    }
+
+    // Positions at the start, unarmed, as a viewer does before a request.
+    void AtStart() { Ch10PositionOffset(path.c_str(), "0"); }
+
+    ch10fix::TempDir dir;
+    std::string path = dir.File("rec.c10");
+    std::string out = dir.File("out.txt");
+    char list[SANDRAL_CHANNEL_LIST_SIZE] = "";
+    char text[SANDRAL_OFFSET_TEXT_SIZE] = "";
+    char message[80] = "";
+};
+
+TEST_F(SandralCBoundary, EveryExport) {
+    const char* p = path.c_str();
+    const char* o = out.c_str();
+    PlayerStatus status{};
+    const Export exports[] = {
+        {"ZADODOD_Open", [&] { return int64_t{ZADODOD_Open(p, 0, &status)}; }, 0, [] { ZADODOD_Close(); }},
+        {"ZADODOD_Play", [] { return int64_t{ZADODOD_Play()}; }, 0, [&] { ZADODOD_Open(p, 0, &status); },
+         [] { ZADODOD_Close(); }},
+        {"ZADODOD_Close", [] { return int64_t{ZADODOD_Close()}; }, 0, [&] { ZADODOD_Open(p, 0, &status); }},
+        {"IRIG107_get_contents", [&] { return int64_t{IRIG107_get_contents(0, p, message) != nullptr}; }, 0},
+        {"Ch10GetChannelList", [&] { return int64_t{Ch10GetChannelList(p, list)}; }, 0},
+        {"Ch10AveragePacketSize", [] { return int64_t{Ch10AveragePacketSize("2")}; }, 0},
+        {"Ch10PositionOffset", [&] { return int64_t{Ch10PositionOffset(p, "200")}; }, 0},
+        {"Ch10GetNextPacket", [&] { return int64_t{Ch10GetNextPacket("ALL", o, "20")}; }, 1, [&] { AtStart(); }},
+        {"Ch10GetPacket", [&] { return int64_t{Ch10GetPacket("ALL", "BOF", "0", o, "20")}; }, 1,
+         [&] { AtStart(); }},
+        {"Ch10GetPacket ABS", [&] { return int64_t{Ch10GetPacket("2", "ABS", "400", o, "5")}; }, 1,
+         [&] { AtStart(); }},
+        {"Ch10GetSliderOffset", [&] { return int64_t{Ch10GetSliderOffset("50", text)}; }, 0},
+        {"Ch10GetSliderValue", [&] { return int64_t{Ch10GetSliderValue(text)}; }, 0},
+        {"Ch10GoToTime", [&] { return int64_t{Ch10GoToTime(p, "001:00:00:00:030000", text)}; }, 1},
+    };
+    for (const Export& e : exports) Sweep(e);
+}
+
+}  // namespace
