@@ -205,7 +205,14 @@ int StartSTANAGCopy() {
     platform::AutoResetEvent* reply = st.replyEvent.get();
     st.operation = kStreaming;
     try {
-        if (st.worker.Start([request, reply] { CopySTANAGFiles(*request, *reply); }, false)) return 1;
+        // A worker that fails ends: requests then go unanswered, as with no worker.
+        auto body = [request, reply] {
+            platform::CallGuarded(0, [&] {
+                CopySTANAGFiles(*request, *reply);
+                return 0;
+            });
+        };
+        if (st.worker.Start(body, false)) return 1;
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
     }

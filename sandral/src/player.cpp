@@ -21,7 +21,11 @@ PlayerState& Player() { return State().player; }
 void ReadAhead() {
     // Lowest priority; a refusal leaves the thread as it is.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-    read_next_slot();
+    // A slot the thread failed to read stays empty for the next request.
+    platform::CallGuarded(0, [] {
+        read_next_slot();
+        return 0;
+    });
 }
 
 }  // namespace

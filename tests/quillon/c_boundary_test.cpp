@@ -10,6 +10,7 @@
 
 #include "quillon.h"
 #include "quillon/src/quillon_state.h"
+#include "tests/support/eventually.h"
 #include "tests/support/image_rig.h"
 #include "tests/support/refused_allocations.h"
 #include "tests/support/standin_rig.h"
@@ -57,6 +58,20 @@ TEST_F(QuillonCBoundary, EveryExport) {
     };
     for (const Export& e : exports) Sweep(e);
     // Nothing a refused call opened stays open at the server.
+    EXPECT_EQ(server->OpenHandles(), 0);
+}
+
+// The worker's own failure ends the worker, not the process: requests then
+// go unanswered, and the drive closes as usual.
+TEST_F(QuillonCBoundary, FailedWorkerLeavesRequestsUnanswered) {
+    int64_t size = 0;
+    refusal::RefuseNextOfSize(quillon::kReadPiece);  // the worker's read piece, made as it starts
+    ASSERT_EQ(OpenSTANAGFile("0", "Beta.CH10", &size), 1);
+    EXPECT_TRUE(testwait::Eventually([] { return quillon::State().stream.worker.Finished(); }));
+    refusal::RefuseNextOfSize(0);
+    EXPECT_TRUE(refusal::RefusedBySize());
+    EXPECT_EQ(GetNextBuffer(0, 0, nullptr, QUILLON_DEFAULT_CHUNK), 0);
+    EXPECT_EQ(CloseSTANAGDrive(), 0);
     EXPECT_EQ(server->OpenHandles(), 0);
 }
 

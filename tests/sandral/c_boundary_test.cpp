@@ -7,6 +7,7 @@
 #include <string>
 
 #include "sandral.h"
+#include "sandral_state.h"
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/sandral_test_support.h"
 #include "tests/support/refused_allocations.h"
@@ -62,6 +63,24 @@ TEST_F(SandralCBoundary, EveryExport) {
         {"Ch10GoToTime", [&] { return int64_t{Ch10GoToTime(p, "001:00:00:00:030000", text)}; }, 1},
     };
     for (const Export& e : exports) Sweep(e);
+}
+
+// The read-ahead thread's failure stays in the thread: the slot it did not
+// read is read by the next request, which prints what it would have.
+TEST_F(SandralCBoundary, FailedReadAheadLeavesTheSlotToTheNextRequest) {
+    AtStart();
+    ASSERT_EQ(Ch10GetNextPacket("ALL", out.c_str(), "20"), 0);
+    const std::string normal = ch10fix::ReadText(out);
+    sandral::ResetStateForTests();  // slots made afresh
+    Ch10GetChannelList(path.c_str(), list);
+    AtStart();
+    refusal::RefuseNextOfSize(static_cast<std::size_t>(sandral::kMaxPacketLength) + sandral::kSlotSize);
+    EXPECT_EQ(ZADODOD_Play(), 0);
+    sandral::JoinReadAhead();
+    refusal::RefuseNextOfSize(0);
+    EXPECT_TRUE(refusal::RefusedBySize());
+    EXPECT_EQ(Ch10GetNextPacket("ALL", out.c_str(), "20"), 0);
+    EXPECT_EQ(ch10fix::ReadText(out), normal);
 }
 
 }  // namespace

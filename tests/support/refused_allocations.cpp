@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 #include <stdexcept>
@@ -11,12 +12,19 @@ namespace {
 // Allocations of this thread left before the refusal; -1 while none is armed.
 thread_local long tAllocationsLeft = -1;
 thread_local bool tRefused = false;
+std::atomic<std::size_t> gRefusedSize{0};
+std::atomic<bool> gRefusedBySize{false};
 
 }  // namespace
 
 void* operator new(std::size_t size) {
     if (tAllocationsLeft >= 0 && tAllocationsLeft-- == 0) {
         tRefused = true;
+        throw std::length_error("refused by the test");
+    }
+    std::size_t armed = size;
+    if (size != 0 && gRefusedSize.compare_exchange_strong(armed, 0)) {
+        gRefusedBySize = true;
         throw std::length_error("refused by the test");
     }
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -68,6 +76,13 @@ int64_t CallOnce(const Export& e, long k, bool& refused) {
 }
 
 }  // namespace
+
+void RefuseNextOfSize(std::size_t size) {
+    if (size != 0) gRefusedBySize = false;
+    gRefusedSize = size;
+}
+
+bool RefusedBySize() { return gRefusedBySize; }
 
 void Sweep(const Export& e) {
     SCOPED_TRACE(e.name);

@@ -1,9 +1,11 @@
 #pragma once
-// Refuses one allocation of the calling thread, the k-th from the moment it
-// is armed, by an exception that is not std::bad_alloc (as
-// std::vector::reserve throws for a length it will not take). Other threads
-// (a stand-in server, a library's worker) allocate freely. Linking this
-// replaces the program's global operator new.
+// Refuses one allocation by an exception that is not std::bad_alloc (as
+// std::vector::reserve throws for a length it will not take): the k-th of
+// the calling thread from the moment it is armed, while other threads (a
+// stand-in server, a library's worker) allocate freely; or the next of one
+// size on any thread. Linking this replaces the program's global operator
+// new.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 
@@ -17,6 +19,12 @@ struct Export {
     std::function<void()> before = {};  // puts the library where the call expects it
     std::function<void()> after = {};   // undoes what the call left for the next one
 };
+
+// Refuses the next allocation of exactly `size` bytes on any thread: a
+// library's own thread meets the refusal where the caller cannot arm it.
+// 0 disarms. RefusedBySize: whether one was made since the last arming.
+void RefuseNextOfSize(std::size_t size);
+bool RefusedBySize();
 
 // Refuses the k-th allocation of one call of `e`, for k = 0, 1, ... until a
 // call completes without reaching it: every refused call must return (not
