@@ -92,29 +92,35 @@ SANDRAL_API int ORVANE_STDCALL Ch10PositionOffset(const char* path, const char* 
 }
 
 SANDRAL_API int ORVANE_STDCALL Ch10GetNextPacket(const char* channel, const char* outName, const char* count) {
-    return platform::CallGuarded(1, [&] {
-        JoinReadAhead();
-        BrowseState& b = State().browse;
-        b.requestMode = 0;
-        b.skipCount = 0;
-        b.packetCount = platform::DecimalToInt(Text(count));
-        b.channelFilter = ChannelArgument(channel);
-        if (!OpenBrowseOutput(outName)) return 1;
-        const int result = RunDecode();
-        if (!b.outputFileName.empty()) CloseBrowseOutput();
-        else b.outputStream.Flush();
-        if (result == 2) b.firstPrintedOffset = b.fileSize;
-        if (b.firstPrintedOffset == 0) b.firstPrintedOffset = 4;
-        return result;
-    }, EndOutputAfterFailure);
+    return platform::CallGuarded(
+        1,
+        [&] {
+            JoinReadAhead();
+            BrowseState& b = State().browse;
+            b.requestMode = 0;
+            b.skipCount = 0;
+            b.packetCount = platform::DecimalToInt(Text(count));
+            b.channelFilter = ChannelArgument(channel);
+            if (!OpenBrowseOutput(outName)) return 1;
+            const int result = RunDecode();
+            if (!b.outputFileName.empty()) CloseBrowseOutput();
+            else b.outputStream.Flush();
+            if (result == 2) b.firstPrintedOffset = b.fileSize;
+            if (b.firstPrintedOffset == 0) b.firstPrintedOffset = 4;
+            return result;
+        },
+        EndOutputAfterFailure);
 }
 
 SANDRAL_API int ORVANE_STDCALL Ch10GetPacket(const char* channel, const char* mode, const char* skip,
                                              const char* outName, const char* count) {
-    return platform::CallGuarded(1, [&] {
-        JoinReadAhead();
-        return GetPacket(PacketRequest{Text(channel), Text(mode), Text(skip), Text(outName), Text(count)});
-    }, EndOutputAfterFailure);
+    return platform::CallGuarded(
+        1,
+        [&] {
+            JoinReadAhead();
+            return GetPacket(PacketRequest{Text(channel), Text(mode), Text(skip), Text(outName), Text(count)});
+        },
+        EndOutputAfterFailure);
 }
 
 SANDRAL_API int ORVANE_STDCALL Ch10GetSliderOffset(const char* percent, char* offset) {

@@ -1,6 +1,5 @@
 // The measurand list and the recorder channel list of a TMATS file, written
 // into a caller's buffer.
-#include "platform/c_boundary.h"
 #include "tmats_lists.h"
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "tessin_state.h"
 #include "tmats_fields.h"

@@ -1,6 +1,5 @@
 // WriteTMATS: a TMATS text for PCM recordings from format records; the G,
 // R, M and P groups here, the D and C groups beside.
-#include "platform/c_boundary.h"
 #include "tmats_writer.h"
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <new>
 
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "platform/output_file.h"
