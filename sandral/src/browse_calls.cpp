@@ -53,8 +53,10 @@ SANDRAL_API int ORVANE_STDCALL Ch10GetChannelList(const char* path, char* list) 
         // The references belong to the recording this one replaces.
         ClearTimeReferenceFlags();
         if (record && list) {
+            // Made before the buffer is cleared: a list that fails leaves it as it was.
+            const std::string text = ChannelListText(*record, SANDRAL_CHANNEL_LIST_SIZE - 1);
             std::memset(list, 0, SANDRAL_CHANNEL_LIST_SIZE);
-            CopyOut(list, SANDRAL_CHANNEL_LIST_SIZE, ChannelListText(*record, SANDRAL_CHANNEL_LIST_SIZE - 1));
+            CopyOut(list, SANDRAL_CHANNEL_LIST_SIZE, text);
         }
         close_input();
         b.reopenPending = true;

@@ -18,6 +18,8 @@ namespace {
 using refusal::Export;
 using refusal::Sweep;
 
+constexpr const char* kList = "0 - CompGen,1 - IRIG,2 - PCM,3 - 1553";
+
 class SandralCBoundary : public sandraltest::SandralFixture {
 protected:
     void SetUp() override {
@@ -41,6 +43,7 @@ protected:
 };
 
 TEST_F(SandralCBoundary, EveryExport) {
+    ASSERT_STREQ(list, kList);
     const char* p = path.c_str();
     const char* o = out.c_str();
     PlayerStatus status{};
@@ -50,7 +53,13 @@ TEST_F(SandralCBoundary, EveryExport) {
          [] { ZADODOD_Close(); }},
         {"ZADODOD_Close", [] { return int64_t{ZADODOD_Close()}; }, 0, [&] { ZADODOD_Open(p, 0, &status); }},
         {"IRIG107_get_contents", [&] { return int64_t{IRIG107_get_contents(0, p, message) != nullptr}; }, 0},
-        {"Ch10GetChannelList", [&] { return int64_t{Ch10GetChannelList(p, list)}; }, 0},
+        // 2 the list written whole, 1 the caller's text left as it was.
+        {"Ch10GetChannelList",
+         [&] {
+             const int r = Ch10GetChannelList(p, list);
+             return r * 10 + (std::strcmp(list, kList) == 0 ? 2 : std::strcmp(list, "kept") == 0 ? 1 : 0);
+         },
+         1, [&] { std::strcpy(list, "kept"); }},
         {"Ch10AveragePacketSize", [] { return int64_t{Ch10AveragePacketSize("2")}; }, 0},
         {"Ch10PositionOffset", [&] { return int64_t{Ch10PositionOffset(p, "200")}; }, 0},
         {"Ch10GetNextPacket", [&] { return int64_t{Ch10GetNextPacket("ALL", o, "20")}; }, 1, [&] { AtStart(); }},
