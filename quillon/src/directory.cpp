@@ -7,6 +7,7 @@
 
 #include "ingest_link.h"
 #include "output.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "quillon.h"
 
@@ -234,9 +235,13 @@ int OpenSTANAGDrive(const char* drive, bool* unreadable) {
 
 namespace {
 
-int ScanSTANAGDrives(char* drives, char* volumes) {
+void EmptyLists(char* drives, char* volumes) {
     if (drives) drives[0] = '\0';
     if (volumes) volumes[0] = '\0';
+}
+
+int ScanSTANAGDrives(char* drives, char* volumes) {
+    EmptyLists(drives, volumes);
     std::string driveList, volumeList;
     int count = 0;
     for (int n = 0; n < kCacheEntries; ++n) {
@@ -248,11 +253,16 @@ int ScanSTANAGDrives(char* drives, char* volumes) {
         int32_t blockSize = link::GetDevBlockSize(handle);
         State().drive.blockSizeCache[static_cast<std::size_t>(n)] = blockSize;
         char volume[33];
-        if (FindSTANAGDirectory(handle, blockSize, volume) >= 0) {
-            platform::AppendFormat(driveList, "%d ", n);
-            volumeList += volume;
-            volumeList += ' ';
-            ++count;
+        try {
+            if (FindSTANAGDirectory(handle, blockSize, volume) >= 0) {
+                platform::AppendFormat(driveList, "%d ", n);
+                volumeList += volume;
+                volumeList += ' ';
+                ++count;
+            }
+        } catch (...) {
+            link::CloseDev(handle);  // a scan that fails leaves no device open at the server
+            throw;
         }
         link::CloseDev(handle);
     }
@@ -287,14 +297,22 @@ int ListFiles(const char* drive, char* names, int64_t* sizes) {
 
 using namespace quillon;
 
-QUILLON_API int GetSTANAGDrives(char* driveList) { return ScanSTANAGDrives(driveList, nullptr); }
-
-QUILLON_API int GetSTANAGDrivesVolumeNames(char* driveList, char* volumeList) {
-    return ScanSTANAGDrives(driveList, volumeList);
+// A scan that failed part way lists nothing; a listing that failed part
+// way is a drive that could not be read, and leaves no drive open.
+QUILLON_API int GetSTANAGDrives(char* driveList) {
+    return platform::CallGuarded(0, [&] { return ScanSTANAGDrives(driveList, nullptr); },
+                                 [&] { EmptyLists(driveList, nullptr); });
 }
 
-QUILLON_API int GetSTANAGFiles(const char* drive, char* fileList) { return ListFiles(drive, fileList, nullptr); }
+QUILLON_API int GetSTANAGDrivesVolumeNames(char* driveList, char* volumeList) {
+    return platform::CallGuarded(0, [&] { return ScanSTANAGDrives(driveList, volumeList); },
+                                 [&] { EmptyLists(driveList, volumeList); });
+}
+
+QUILLON_API int GetSTANAGFiles(const char* drive, char* fileList) {
+    return platform::CallGuarded(-1, [&] { return ListFiles(drive, fileList, nullptr); }, CloseSTANAGDrive);
+}
 
 QUILLON_API int GetSTANAGFilesSizes(const char* drive, char* fileList, int64_t* sizes) {
-    return ListFiles(drive, fileList, sizes);
+    return platform::CallGuarded(-1, [&] { return ListFiles(drive, fileList, sizes); }, CloseSTANAGDrive);
 }

@@ -10,6 +10,7 @@
 
 #include "directory.h"
 #include "ingest_link.h"
+#include "platform/c_boundary.h"
 #include "platform/text.h"
 #include "quillon.h"
 #include "quillon_state.h"
@@ -204,7 +205,14 @@ int StartSTANAGCopy() {
     platform::AutoResetEvent* reply = st.replyEvent.get();
     st.operation = kStreaming;
     try {
-        if (st.worker.Start([request, reply] { CopySTANAGFiles(*request, *reply); }, false)) return 1;
+        // A worker that fails ends: requests then go unanswered, as with no worker.
+        auto body = [request, reply] {
+            platform::CallGuarded(0, [&] {
+                CopySTANAGFiles(*request, *reply);
+                return 0;
+            });
+        };
+        if (st.worker.Start(body, false)) return 1;
     } catch (const std::system_error&) {
     } catch (const std::bad_alloc&) {
     }
@@ -238,7 +246,7 @@ void CancelSTANAGCopy() {
 
 using namespace quillon;
 
-QUILLON_API int OpenSTANAGFile(const char* drive, const char* fileName, int64_t* fileSize) {
+static int OpenAndStream(const char* drive, const char* fileName, int64_t* fileSize) {
     QuillonState& s = State();
     DriveState& d = s.drive;
     // The running worker may still read the table.
@@ -259,7 +267,7 @@ QUILLON_API int OpenSTANAGFile(const char* drive, const char* fileName, int64_t*
     return StartSTANAGCopy();
 }
 
-QUILLON_API int GetNextBuffer(uint32_t positionLow, int32_t positionHigh, void* buffer, int32_t chunk) {
+static int HandOverRequest(uint32_t positionLow, int32_t positionHigh, void* buffer, int32_t chunk) {
     StreamState& st = State().stream;
     if (!buffer) {
         std::lock_guard lock(st.handover);
@@ -295,7 +303,7 @@ QUILLON_API int GetNextBuffer(uint32_t positionLow, int32_t positionHigh, void* 
     }
 }
 
-QUILLON_API int CloseSTANAGDrive() {
+static int CloseDrive() {
     DriveState& d = State().drive;
     if (d.handle != -1) {
         CancelSTANAGCopy();
@@ -304,3 +312,23 @@ QUILLON_API int CloseSTANAGDrive() {
     }
     return 0;
 }
+
+// A request given up on is never written by the worker afterwards.
+static void AbandonRequest() {
+    StreamState& st = State().stream;
+    std::lock_guard lock(st.handover);
+    st.request.currentOpen = false;
+}
+
+// An open that failed part way closes the drive it opened: like a drive
+// with no directory found, it counts as not open.
+QUILLON_API int OpenSTANAGFile(const char* drive, const char* fileName, int64_t* fileSize) {
+    return platform::CallGuarded(static_cast<int>(kNoDirectory), [&] { return OpenAndStream(drive, fileName, fileSize); }, CloseDrive);
+}
+
+QUILLON_API int GetNextBuffer(uint32_t positionLow, int32_t positionHigh, void* buffer, int32_t chunk) {
+    return platform::CallGuarded(0, [&] { return HandOverRequest(positionLow, positionHigh, buffer, chunk); },
+                                 AbandonRequest);
+}
+
+QUILLON_API int CloseSTANAGDrive() { return platform::CallGuarded(0, CloseDrive); }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <string>
 
+#include "body_cursor.h"
 #include "ch10/data_type.h"
 #include "dispatch.h"
 #include "dumps.h"
@@ -59,9 +60,13 @@ void print_packet_header(OutputSink& out, const ch10::PacketHeader& h) {
 }
 
 void print_secondary_header(OutputSink& out, const ch10::PacketView& view) {
+    BodyCursor c(view, ch10::kPacketHeaderSize);
+    const uint32_t low = c.U32(), high = c.U32();
+    const uint16_t reserved = c.U16(), checksum = c.U16();
+    if (c.Truncated()) return;
     out.Write("Optional Packet Secondary Header:\n");
-    out.Printf("%-15s0x%08X  %-15s0x%08X\n", "TIME (LSLW) :", *view.U32(24), "TIME (MSLW) :", *view.U32(28));
-    out.Printf("%-15s0x%04X    %-15s%-6d\n\n", "Reserved    :", *view.U16(32), "ChkSum      :", *view.U16(34));
+    out.Printf("%-15s0x%08X  %-15s0x%08X\n", "TIME (LSLW) :", low, "TIME (MSLW) :", high);
+    out.Printf("%-15s0x%04X    %-15s%-6d\n\n", "Reserved    :", reserved, "ChkSum      :", checksum);
 }
 
 void print_partial_banner(OutputSink& out) {
@@ -74,7 +79,7 @@ void print_packet_body(OutputSink& out, const uint8_t* packet, std::size_t held,
     const ch10::PacketView view = ch10::PacketView::Of(packet, held, h.packetLength);
     const int64_t length = h.packetLength;
     const std::size_t hl = ch10::ChannelSpecificWordOffset(h);
-    if (h.HasSecondaryHeader() && view.Has(0, 36)) print_secondary_header(out, view);
+    if (h.HasSecondaryHeader()) print_secondary_header(out, view);
     const DecoderRow& row = DecoderTable()[h.dataType];
     const uint32_t word = ch10::ChannelSpecificWord(view, h);
     const int64_t trailer = std::max<int64_t>(0, length - static_cast<int64_t>(h.dataLength) - static_cast<int64_t>(hl));

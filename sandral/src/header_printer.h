@@ -14,7 +14,7 @@ namespace sandral {
 // Rule, header lines, efficiency, counter and (but for setup packets) the
 // computed IRIG time. Records the printed offsets.
 void print_packet_header(OutputSink& out, const ch10::PacketHeader& header);
-// Needs the 36 bytes of both headers in the view.
+// Prints nothing unless the view holds the 36 bytes of both headers.
 void print_secondary_header(OutputSink& out, const ch10::PacketView& view);
 // The rest of a whole packet after its header block; `held` bytes (24 at
 // least) lie at `packet`.

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/c_boundary.h"
 #include "sandral.h"
 #include "sandral_state.h"
 
@@ -27,6 +28,12 @@ int ReadFirstPacket(int deviceFlag, const char* path, uint8_t* buffer) {
     return count;
 }
 
+void LoadFailed(const char* path, char* message) {
+    if (message)
+        std::snprintf(message, 80, "Error reading the TMATS Packet from the specified input file/device %s\n",
+                      path ? path : "");
+}
+
 }  // namespace
 
 CHAN_INFO* LoadTmatsRecord(int deviceFlag, const char* path, char* message) {
@@ -36,9 +43,7 @@ CHAN_INFO* LoadTmatsRecord(int deviceFlag, const char* path, char* message) {
     const char* name = path ? path : "";
     const int count = ReadFirstPacket(deviceFlag, name, t.buffer.get());
     if (count < 0) {
-        if (message)
-            std::snprintf(message, 80, "Error reading the TMATS Packet from the specified input file/device %s\n",
-                          name);
+        LoadFailed(path, message);
         return nullptr;
     }
     t.record = process_tmats_packet(reinterpret_cast<const char*>(t.buffer.get()), count, message, nullptr);
@@ -47,7 +52,17 @@ CHAN_INFO* LoadTmatsRecord(int deviceFlag, const char* path, char* message) {
 
 }  // namespace sandral
 
+// A load that failed part way is a load that failed: no record, and the
+// reason in the caller's message.
 SANDRAL_API CHAN_INFO* IRIG107_get_contents(int deviceFlag, const char* path, char* message) {
-    sandral::JoinReadAhead();
-    return sandral::LoadTmatsRecord(deviceFlag, path, message);
+    return platform::CallGuarded(
+        static_cast<CHAN_INFO*>(nullptr),
+        [&] {
+            sandral::JoinReadAhead();
+            return sandral::LoadTmatsRecord(deviceFlag, path, message);
+        },
+        [&] {
+            sandral::State().tmats.record = nullptr;
+            sandral::LoadFailed(path, message);
+        });
 }

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "c_boundary.h"
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/files.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
@@ -388,7 +388,7 @@ int RunExport(const ExportRequest& rq, ExportLog& log) {
 TESSIN_API int ORVANE_CDECL ExportData(const char* inputFolder, const char* outputFile, const char* startTime,
                                        const char* endTime, int intervalUs, const char* paramListFile) {
     using namespace tessin;
-    return CallGuarded(-1, [&] {
+    return platform::CallGuarded(-1, [&] {
         State().services.lastError[0] = '\0';
         ExportRequest rq;
         rq.folder = inputFolder ? inputFolder : "";

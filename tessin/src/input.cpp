@@ -6,8 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "c_boundary.h"
 #include "input.h"
+#include "platform/c_boundary.h"
 #include "platform/path.h"
 #include "segment_set.h"
 #include "stanag_input.h"
@@ -98,7 +98,7 @@ using namespace tessin;
 // Every input call answers -1 when anything inside it fails unexpectedly,
 // as for any other failed open, size, seek or read; iClose always 0.
 TESSIN_API int iOpen(const char* path, int inputType) {
-    return tessin::CallGuarded(-1, [&] {
+    return platform::CallGuarded(-1, [&] {
         In().selector = inputType;
         if (inputType > 100) return stanag::Open(path, inputType);
         if (!path) return -1;
@@ -108,7 +108,7 @@ TESSIN_API int iOpen(const char* path, int inputType) {
 }
 
 TESSIN_API int64_t iSize(const char* path, int inputType) {
-    return tessin::CallGuarded(int64_t{-1}, [&] {
+    return platform::CallGuarded(int64_t{-1}, [&] {
         InputState& in = In();
         if (in.cachedSize > 0) return in.cachedSize;
         in.cachedSize = -1;
@@ -132,7 +132,7 @@ TESSIN_API int64_t iGoto(int handle, uint32_t offsetLow, int32_t offsetHigh, int
     if (origin < 0 || origin > 2) return -1;
     int64_t offset = static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(offsetHigh)) << 32 |
                                           offsetLow);
-    return tessin::CallGuarded(int64_t{-1}, [&] {
+    return platform::CallGuarded(int64_t{-1}, [&] {
         if (handle >= kSegmentSetHandleBase) return segments::Goto(handle, offset, origin);
         if (In().selector > 100) return stanag::Goto(handle, offset, origin);
         return GotoPlain(handle, offset, origin);
@@ -141,7 +141,7 @@ TESSIN_API int64_t iGoto(int handle, uint32_t offsetLow, int32_t offsetHigh, int
 
 TESSIN_API int iRead(int handle, void* buffer, int count) {
     if (count < 0 || (count > 0 && !buffer)) return -1;
-    return tessin::CallGuarded(-1, [&] {
+    return platform::CallGuarded(-1, [&] {
         if (In().selector > 100) return stanag::Read(handle, buffer, count);
         if (count == 0) return 0;
         if (handle >= kSegmentSetHandleBase) return segments::Read(handle, buffer, count);
@@ -152,7 +152,7 @@ TESSIN_API int iRead(int handle, void* buffer, int count) {
 TESSIN_API int iClose(int handle) {
     InputState& in = In();
     // Closing always answers 0; the state is reset whatever happened.
-    tessin::CallGuarded(0, [&] {
+    platform::CallGuarded(0, [&] {
         if (in.selector > 100) {
             stanag::Close(handle);
         } else if (handle >= kSegmentSetHandleBase) {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "c_boundary.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "tessin_state.h"
@@ -228,12 +228,12 @@ void FormatInfoFailed() {
 }  // namespace tessin
 
 TESSIN_API int ORVANE_CDECL GetPCMFormatInfo(const char* tmatsPath, PCM_FORMAT_INFO** formats) {
-    return tessin::CallGuarded(-1, [&] { return tessin::FormatInfo(tmatsPath, formats); },
+    return platform::CallGuarded(-1, [&] { return tessin::FormatInfo(tmatsPath, formats); },
                                tessin::FormatInfoFailed);
 }
 
 TESSIN_API int ORVANE_CDECL FreePCMFormatInfo(void) {
-    return tessin::CallGuarded(-1, [] {
+    return platform::CallGuarded(-1, [] {
         ServicesState& s = tessin::State().services;
         s.lastError[0] = '\0';
         if (!s.current) return 0;

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "c_boundary.h"
 #include "measurand_tables.h"
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "platform/path.h"
 #include "platform/text_file.h"
@@ -130,7 +130,7 @@ TESSIN_API uint64_t ORVANE_CDECL ProcessTMATS(const char* path, DB_MEAS_LIST_ENT
                                               PCM_FORMAT_INFO** formats, int* formatCount, BUS_INFO** buses,
                                               int* busCount) {
     using namespace tessin;
-    return CallGuarded(
+    return platform::CallGuarded(
         kFailure,
         [&] {
             return RunProcessTmats(path, list, listCount, samples, sampleCount, measru, measruCount, meas, measCount,

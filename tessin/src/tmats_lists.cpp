@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "c_boundary.h"
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "tessin_state.h"
 #include "tmats_fields.h"
@@ -235,7 +235,7 @@ int ReleasedParameterList(const char* path, char* buf, int length) {
 // One list service: the caller's buffer checked, the list built, the log
 // flushed; anything thrown is the service's allocation failure.
 int ListService(const char* service, const char* path, char* buf, int length, int (*build)(const char*, char*, int)) {
-    return CallGuarded(
+    return platform::CallGuarded(
         -1,
         [&] {
             Services().lastError[0] = '\0';

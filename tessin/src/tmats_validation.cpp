@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ch10/data_type.h"
+#include "platform/c_boundary.h"
 #include "platform/numbers.h"
 #include "tessin.h"
 #include "tessin_state.h"
@@ -433,20 +434,21 @@ TESSIN_API CHAN_INFO* ORVANE_CDECL process_tmats_packet(const char* text, int le
                                                                     const char* logPath) {
     using namespace tessin;
     TmatsState& st = State().tmats;
-    try {
-        st.current = nullptr;
-        st.log.Close();
-        if (logPath && logPath[0] != '\0' && st.log.Open(logPath, "w+")) {
-            st.log.Write(kRule);
-            st.log.Write("TMATS Packet Validation:\r\n\r\n");
-        }
-        return Validate(text, length, errorText);
-    } catch (...) {
-        // Nothing escapes to a C caller; an allocation failure anywhere else
-        // is a failed record allocation.
-        SetErrorText(errorText, "Error allocating the CHAN INFO structure.\r\n");
-        st.log.Close();
-        free_tmats_attributes();
-        return nullptr;
-    }
+    // An allocation failure anywhere is a failed record allocation.
+    return platform::CallGuarded(
+        static_cast<CHAN_INFO*>(nullptr),
+        [&] {
+            st.current = nullptr;
+            st.log.Close();
+            if (logPath && logPath[0] != '\0' && st.log.Open(logPath, "w+")) {
+                st.log.Write(kRule);
+                st.log.Write("TMATS Packet Validation:\r\n\r\n");
+            }
+            return Validate(text, length, errorText);
+        },
+        [&] {
+            SetErrorText(errorText, "Error allocating the CHAN INFO structure.\r\n");
+            st.log.Close();
+            free_tmats_attributes();
+        });
 }

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <new>
 
-#include "c_boundary.h"
 #include "pcm_format.h"
+#include "platform/c_boundary.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "platform/output_file.h"
@@ -169,7 +169,7 @@ TESSIN_API int ORVANE_CDECL WriteTMATS(const char* path, const PCM_FORMAT_INFO* 
     std::time_t t = std::time(nullptr);
     std::tm now{};
     localtime_r(&t, &now);
-    return tessin::CallGuarded(
+    return platform::CallGuarded(
         -1, [&] { return tessin::WriteTmatsAt(path, formats, count, now); },
         [] { tessin::SetLastError("WriteTMATS: Problem allocating memory."); });
 }

@@ -1,91 +1,27 @@
 // Every export of the library with an allocation refused at each point of
-// its work in turn, by an exception that is not std::bad_alloc (as
-// std::vector::reserve throws for a length it will not take): the call
-// returns, with its failure value or its normal result, and the next call
-// is unharmed.
+// its work in turn: the call returns, with its failure value or its normal
+// result, and the next call is unharmed.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <functional>
-#include <new>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/support/refused_allocations.h"
 #include "tests/tessin/pcm_test_support.h"
 #include "tests/tessin/sample_file_writer.h"
 #include "tessin.h"
 
 namespace {
 
-// Allocations left before the refusal; -1 while no refusal is armed.
-long gAllocationsLeft = -1;
-bool gRefused = false;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (gAllocationsLeft >= 0 && gAllocationsLeft-- == 0) {
-        gRefused = true;
-        throw std::length_error("refused by the test");
-    }
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return ::operator new(size); }
-// Every plain form goes through the one above, so that each block is freed
-// by the allocator that made it (a sanitizer's runtime brings its own).
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return ::operator new(size, tag); }
-// Out of line: inlined into a caller, a free() of a block from this file's
-// operator new reads to the compiler as a mismatched pair.
-[[gnu::noinline]] static void FreeBlock(void* p) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { FreeBlock(p); }
-void operator delete(void* p, std::size_t) noexcept { FreeBlock(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { FreeBlock(p); }
-void operator delete[](void* p) noexcept { FreeBlock(p); }
-void operator delete[](void* p, std::size_t) noexcept { FreeBlock(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { FreeBlock(p); }
-
-namespace {
-
 using namespace servicestest;
 
-struct Export {
-    const char* name;
-    std::function<int64_t()> call;
-    int64_t failure;
-};
+using refusal::Export;
+using refusal::Sweep;
 
 class CBoundary : public PcmTest {
 protected:
-    // Refuses the k-th allocation for k = 0, 1, ... until a call completes
-    // without reaching it.
-    void Sweep(const Export& e) {
-        SCOPED_TRACE(e.name);
-        const int64_t normal = e.call();
-        for (long k = 0;; ++k) {
-            gRefused = false;
-            gAllocationsLeft = k;
-            int64_t result = e.call();
-            gAllocationsLeft = -1;
-            if (!gRefused) {
-                EXPECT_EQ(result, normal);
-                return;
-            }
-            if (result != normal) { EXPECT_EQ(result, e.failure) << "refused at allocation " << k; }
-            ASSERT_EQ(e.call(), normal) << "after the refusal at allocation " << k;
-        }
-    }
-
     ch10fix::TmatsAttributes Source() {
         ch10fix::TmatsAttributes a = BaseFormat();
         a.Add("R-1\\N", "1").Add("R-1\\TK1-1", "3").Add("R-1\\CHE-1", "T").Add("R-1\\CDT-1", "PCMIN");
@@ -175,6 +111,12 @@ TEST_F(CBoundary, RecordingInput) {
                },
                -1});
     }
+}
+
+// The two calls that only set or hand back state, for the whole list.
+TEST_F(CBoundary, InputTypeAndMessage) {
+    Sweep({"set_input_file_type", [] { return int64_t{set_input_file_type(0)}; }, -1});
+    Sweep({"GetErrMsg", [] { return int64_t{GetErrMsg() != nullptr}; }, 0});
 }
 
 }  // namespace

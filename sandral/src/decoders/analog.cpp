@@ -1,5 +1,6 @@
 // Analog words: one per subchannel, as many as the first word announces
 // and the packet's data hold.
+#include "../body_cursor.h"
 #include "decoders.h"
 
 namespace sandral::decoders {
@@ -21,8 +22,10 @@ std::size_t PrintAnalogWords(const PrintArgs& a) {
     // others must lie inside it.
     const std::size_t held = 1 + a.bodyLength / 4;
     const std::size_t count = announced < held ? announced : held;
+    BodyCursor c(a.view, a.headerLength);
     for (std::size_t i = 0; i < count; ++i) {
-        const uint32_t w = *a.view.U32(a.headerLength + 4 * i);
+        const uint32_t w = c.U32();
+        if (c.Truncated()) return 4 * i;
         a.out.Printf("%s0x%08X\n%-15s%-8d%-15s%-8s%-15s%-8d\n%-15s%-8d%-15s%-8d%-15s%-8s\n\n", "ANALOG CHAN SPEC :", w,
                      "Same        :", static_cast<int>((w >> 28) & 1), "Factor      :", kFactors[(w >> 24) & 0xF],
                      "TotChan     :", static_cast<int>((w >> 16) & 0xFF), "SubChan     :",

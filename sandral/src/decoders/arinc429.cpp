@@ -1,5 +1,6 @@
 // ARINC 429 words: a running time from the header's counter plus each
 // entry's gap.
+#include "../body_cursor.h"
 #include "../sandral_state.h"
 #include "../time_convert.h"
 #include "decoder_text.h"
@@ -38,8 +39,10 @@ void PrintArincBody(const PrintArgs& a) {
     a.out.Write("Subch   Data   Label Speed PErr FErr Gap Time  Computed IRIG Time\n");
     uint64_t running = a.header.relativeTime & 0xFFFFFFFFFFFFull;
     const std::size_t n = count < present ? count : present;
+    BodyCursor c(body);
     for (std::size_t i = 0; i < n; ++i) {
-        const uint32_t iph = *body.U32(8 * i), word = *body.U32(8 * i + 4);
+        const uint32_t iph = c.U32(), word = c.U32();
+        if (c.Truncated()) break;  // not within the entries the body holds
         const unsigned gap = iph & 0xFFFFF;
         running += gap;
         a.out.Printf("%4d  %08X (%03o)", static_cast<int>(iph >> 24), word, ReversedLabel(word));

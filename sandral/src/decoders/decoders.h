@@ -24,10 +24,10 @@ struct TimeDataResult {
 TimeDataResult decode_time_data(const TimeDataInput& in);
 // Bit 9 of the current group's reference word; day format without one.
 bool ReferenceDateFormat();
-// The 8-byte absolute time of an event or index entry at `at` (in the
-// entry's view): its four 16-bit words last to first and its text, three
-// blanks more in day format.
-void PrintAbsoluteTime(OutputSink& out, const ch10::PacketView& entry, std::size_t at, bool rootLayout);
+// The 8-byte absolute time of an event or index entry, read as one
+// little-endian value: its four 16-bit words last to first and its text,
+// three blanks more in day format.
+void PrintAbsoluteTime(OutputSink& out, uint64_t time, bool rootLayout);
 
 // Setup, time, event, index, user data.
 std::size_t PrintUserWord(const PrintArgs& a);

@@ -1,4 +1,5 @@
 // Discrete word and samples of a stamp and a 32-bit state word.
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -18,9 +19,12 @@ void PrintDiscreteBody(const PrintArgs& a) {
     const ch10::PacketView body = a.Body();
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
-    for (; body.Has(at, 12); at += 12) {
-        const uint32_t state = *body.U32(at + 8);
-        MessageTimeLine(a.out, *body.U64(at));
+    for (;; at += 12) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint32_t state = c.U32();
+        if (c.Truncated()) break;
+        MessageTimeLine(a.out, stamp);
         a.out.Write("\n");
         a.out.Write("       Event Data: ");
         a.out.Printf(" %04X%04X", state >> 16, state & 0xFFFF);

@@ -1,6 +1,7 @@
 // Ethernet frames (format 0) and UDP/ARINC-664 messages.
 #include <cstdio>
 
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -36,11 +37,14 @@ void PrintEthernetBody(const PrintArgs& a) {
     const bool errorLine = a.header.dataTypeVersion > 5;
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
-    while (body.Has(at, 12)) {
-        const uint32_t iph = *body.U32(at + 8);
+    for (;;) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint32_t iph = c.U32();
+        if (c.Truncated()) break;
         const std::size_t length = iph & 0x3FFF;
         const unsigned speed = (iph >> 24) & 0xF;
-        MessageTimeLine(a.out, *body.U64(at));
+        MessageTimeLine(a.out, stamp);
         a.out.Printf("  Network ID: %-8d", static_cast<int>((iph >> 16) & 0xFF));
         if (speed < 5) a.out.Write(kSpeeds[speed]);
         else a.out.Printf("  Speed: %d - Invalid\n", static_cast<int>(speed));
@@ -50,8 +54,8 @@ void PrintEthernetBody(const PrintArgs& a) {
             a.out.Printf("  Data Length Error: %s    CRC Error: %s    Frame CRC Error: %s\n", YesNo((iph >> 14) & 1),
                          YesNo((iph >> 15) & 1), YesNo(iph >> 31));
         a.out.Write("\n");
-        DataDump(a.out, body.Slice(at + 12, length));
-        if (!body.Has(at + 12, length)) return;
+        DataDump(a.out, c.Bytes(length));
+        if (c.Truncated()) return;
         at += 12 + Even(length);
     }
     if (at < body.size()) DataDump(a.out, body.Slice(at, body.size() - at));
@@ -67,22 +71,25 @@ void PrintUdpBody(const PrintArgs& a) {
     const ch10::PacketView body = a.Body();
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
-    while (body.Has(at, 28)) {
-        const uint32_t info = *body.U32(at + 8), ports = *body.U32(at + 24);
+    for (;;) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint32_t info = c.U32(), link = c.U32(), source = c.U32(), dest = c.U32(), ports = c.U32();
+        if (c.Truncated()) break;
         const std::size_t length = info >> 16;
         const unsigned type = info & 0xFF;
-        MessageTimeLine(a.out, *body.U64(at));
+        MessageTimeLine(a.out, stamp);
         a.out.Write("  Data Type: ");
         a.out.Write(type == 0 ? "UDP/ARINC-664" : type == 1 ? "Simulated Data" : "Invalid");
         a.out.Printf("     Data Length: %-8d", static_cast<int>(length));
         a.out.Printf("     Frame Error: %s\n", YesNo(((info >> 8) & 0xFF) != 0));
         // Left-aligned with a zero flag pads with blanks: "%-08X" is "%-8X".
-        a.out.Printf("     Virtual Link: %-8X\n", *body.U32(at + 12) & 0xFFFF);
-        a.out.Printf("     Source IP: %08X   Source Port: %-8d\n", *body.U32(at + 16), static_cast<int>(ports >> 16));
-        a.out.Printf("     Dest IP: %08X   Dest Port:%-8d\n", *body.U32(at + 20), static_cast<int>(ports & 0xFFFF));
+        a.out.Printf("     Virtual Link: %-8X\n", link & 0xFFFF);
+        a.out.Printf("     Source IP: %08X   Source Port: %-8d\n", source, static_cast<int>(ports >> 16));
+        a.out.Printf("     Dest IP: %08X   Dest Port:%-8d\n", dest, static_cast<int>(ports & 0xFFFF));
         a.out.Write("\n");
-        DataDump(a.out, body.Slice(at + 28, length));
-        if (!body.Has(at + 28, length)) return;
+        DataDump(a.out, c.Bytes(length));
+        if (c.Truncated()) return;
         at += 28 + Even(length);
     }
     if (at < body.size()) DataDump(a.out, body.Slice(at, body.size() - at));

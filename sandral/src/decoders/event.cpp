@@ -2,6 +2,7 @@
 // and an event word, at the stride the body and the count give.
 #include <cinttypes>
 
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -30,11 +31,14 @@ void PrintEventBody(const PrintArgs& a) {
                            "Event Count\n"
                          : "Relative Time         During Record    Event Number   Event Count\n");
     for (std::size_t i = 0; i < count; ++i) {
-        const ch10::PacketView entry(body.data() + i * size, size);
-        a.out.Printf("%-13" PRId64, static_cast<int64_t>(*entry.U64(0)));
-        if (absolute) PrintAbsoluteTime(a.out, entry, 8, false);
+        BodyCursor c(body, i * size);
+        const uint64_t relative = c.U64();
+        const uint64_t time = absolute ? c.U64() : 0;
+        const uint32_t e = c.U32();
+        if (c.Truncated()) break;  // not with the stride the body gave
+        a.out.Printf("%-13" PRId64, static_cast<int64_t>(relative));
+        if (absolute) PrintAbsoluteTime(a.out, time, false);
         else a.out.Write("            ");
-        const uint32_t e = *entry.U32(absolute ? 16 : 8);
         a.out.Printf("  %s             %d             %d\n", YesNoNumbered((e >> 28) & 1), static_cast<int>(e & 0xFFF),
                      static_cast<int>((e >> 12) & 0xFFFF));
     }

@@ -1,4 +1,5 @@
 // Fibre Channel frames (format 0).
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -53,13 +54,17 @@ void PrintFibreBody(const PrintArgs& a) {
     const ch10::PacketView body = a.Body();
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
-    while (body.Has(at, 12)) {
-        const uint32_t iph = *body.U32(at + 8);
+    for (;;) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint32_t iph = c.U32();
+        if (c.Truncated()) break;
         const std::size_t length = iph & 0xFFF;
-        MessageTimeLine(a.out, *body.U64(at));
+        MessageTimeLine(a.out, stamp);
         FrameLines(a.out, iph);
-        if (length) DataDump(a.out, body.Slice(at + 12, length));
-        if (!body.Has(at + 12, length)) return;
+        const std::span<const uint8_t> data = c.Bytes(length);
+        if (length) DataDump(a.out, data);
+        if (c.Truncated()) return;
         at += 12 + Even(length);
     }
     if (at < body.size()) DataDump(a.out, body.Slice(at, body.size() - at));

@@ -1,5 +1,6 @@
 // IEEE 1394 transactions: format 0 (one transaction, big-endian header
 // words) and format 1 (stamped transactions).
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -7,8 +8,7 @@ namespace sandral::decoders {
 
 namespace {
 
-uint32_t Big32(const ch10::PacketView& v, std::size_t at) {
-    const uint32_t x = *v.U32(at);
+uint32_t Big32(uint32_t x) {
     return (x >> 24) | ((x >> 8) & 0xFF00) | ((x << 8) & 0xFF0000) | (x << 24);
 }
 
@@ -27,16 +27,19 @@ void Print1394Format0Body(const PrintArgs& a) {
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
     if ((a.word >> 29) == 2) {
-        if (!body.Has(0, 8)) {
+        BodyCursor c(body);
+        const uint64_t stamp = c.U64();
+        if (c.Truncated()) {
             DataDump(a.out, body.Slice(0, body.size()));
             return;
         }
-        MessageTimeLine(a.out, *body.U64(0), TimeLineKind::DoubleEnd);
+        MessageTimeLine(a.out, stamp, TimeLineKind::DoubleEnd);
         at = 8;
     }
-    if (body.Has(at, 16)) {
-        const uint32_t id = Big32(body, at), security = Big32(body, at + 4);
-        const uint32_t node = Big32(body, at + 8), message = Big32(body, at + 12);
+    BodyCursor c(body, at);
+    const uint32_t id = Big32(c.U32()), security = Big32(c.U32());
+    const uint32_t node = Big32(c.U32()), message = Big32(c.U32());
+    if (!c.Truncated()) {
         if (id >= 10000 && id <= 200000) {
             a.out.Printf("Message ID: %-8d (%08X)\n", static_cast<int>(id), id);
             a.out.Printf("Security (Reserved): %-8d\n", static_cast<int32_t>(security));
@@ -59,11 +62,14 @@ void Print1394Format1Body(const PrintArgs& a) {
     const ch10::PacketView body = a.Body();
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
-    while (body.Has(at, 12)) {
-        const std::size_t length = *body.U32(at + 8) & 0xFFFF;
-        MessageTimeLine(a.out, *body.U64(at));
-        DataDump(a.out, body.Slice(at + 12, length));
-        if (!body.Has(at + 12, length)) return;
+    for (;;) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const std::size_t length = c.U32() & 0xFFFF;
+        if (c.Truncated()) break;
+        MessageTimeLine(a.out, stamp);
+        DataDump(a.out, c.Bytes(length));
+        if (c.Truncated()) return;
         at += 12 + Even(length);
     }
     if (at < body.size()) DataDump(a.out, body.Slice(at, body.size() - at));

@@ -2,6 +2,7 @@
 // at data packets.
 #include <cinttypes>
 
+#include "../body_cursor.h"
 #include "../type_labels.h"
 #include "decoder_text.h"
 #include "decoders.h"
@@ -19,20 +20,34 @@ std::size_t PrintIndexWord(const PrintArgs& a) {
 
 namespace {
 
-void NodeEntry(OutputSink& out, const ch10::PacketView& e, bool absolute) {
-    out.Printf("%-13" PRId64, static_cast<int64_t>(*e.U64(0)));
-    if (absolute) PrintAbsoluteTime(out, e, 8, false);
+// Each entry is printed once it is read whole; the stride the body gave
+// always holds it.
+bool NodeEntry(OutputSink& out, BodyCursor& c, bool absolute) {
+    const uint64_t relative = c.U64();
+    const uint64_t time = absolute ? c.U64() : 0;
+    const uint16_t channel = c.U16();
+    const uint8_t type = c.U8();
+    c.Skip(1);
+    const uint64_t offset = c.U64();
+    if (c.Truncated()) return false;
+    out.Printf("%-13" PRId64, static_cast<int64_t>(relative));
+    if (absolute) PrintAbsoluteTime(out, time, false);
     else out.Write("   ");
-    const std::size_t at = absolute ? 16 : 8;
-    out.Printf("%05d", static_cast<int>(*e.U16(at)));
-    out.Printf(" %-6s", ThreeColumnTypeLabel(*e.U8(at + 2)).c_str());
-    out.Printf(" 0x%016" PRIX64 "\n", *e.U64(at + 4));
+    out.Printf("%05d", static_cast<int>(channel));
+    out.Printf(" %-6s", ThreeColumnTypeLabel(type).c_str());
+    out.Printf(" 0x%016" PRIX64 "\n", offset);
+    return true;
 }
 
-void RootEntry(OutputSink& out, const ch10::PacketView& e, bool absolute) {
-    out.Printf("%-15" PRId64, static_cast<int64_t>(*e.U64(0)));
-    if (absolute) PrintAbsoluteTime(out, e, 8, true);
-    out.Printf("   0x%016" PRIX64 "\n", *e.U64(absolute ? 16 : 8));
+bool RootEntry(OutputSink& out, BodyCursor& c, bool absolute) {
+    const uint64_t relative = c.U64();
+    const uint64_t time = absolute ? c.U64() : 0;
+    const uint64_t offset = c.U64();
+    if (c.Truncated()) return false;
+    out.Printf("%-15" PRId64, static_cast<int64_t>(relative));
+    if (absolute) PrintAbsoluteTime(out, time, true);
+    out.Printf("   0x%016" PRIX64 "\n", offset);
+    return true;
 }
 
 }  // namespace
@@ -43,9 +58,10 @@ void PrintIndexBody(const PrintArgs& a) {
     const bool node = (a.word >> 31) != 0;
     a.out.Write("PACKET DATA:\n");
     std::size_t from = 0;
-    if ((a.word >> 30) & 1 && whole.Has(0, 8)) {
-        const uint64_t size = *whole.U64(0);
-        a.out.Printf("File Entry Size: 0x%" PRIX64 "  %" PRId64 " Bytes\n", size, static_cast<int64_t>(size));
+    BodyCursor head(whole);
+    const uint64_t fileSize = (a.word >> 30) & 1 ? head.U64() : 0;
+    if ((a.word >> 30) & 1 && !head.Truncated()) {
+        a.out.Printf("File Entry Size: 0x%" PRIX64 "  %" PRId64 " Bytes\n", fileSize, static_cast<int64_t>(fileSize));
         from = 8;
     }
     const ch10::PacketView body(whole.data() ? whole.data() + from : nullptr, whole.size() - from);
@@ -65,9 +81,8 @@ void PrintIndexBody(const PrintArgs& a) {
         a.out.Write(absolute ? "Relative Time              Absolute Time(IPDH)                Node/Root Offset\n"
                              : "Relative Time      Node/Root Offset\n");
     for (std::size_t i = 0; i < count; ++i) {
-        const ch10::PacketView entry(body.data() + i * size, size);
-        if (node) NodeEntry(a.out, entry, absolute);
-        else RootEntry(a.out, entry, absolute);
+        BodyCursor c(body, i * size);
+        if (!(node ? NodeEntry(a.out, c, absolute) : RootEntry(a.out, c, absolute))) break;
     }
     a.out.Write("\n");
 }

@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -23,31 +24,41 @@ void MessageFields(OutputSink& out, uint32_t iph) {
 
 void StandardMessages(OutputSink& out, const ch10::PacketView& body) {
     std::size_t at = 0;
-    while (body.Has(at, 12)) {
-        const uint32_t iph = *body.U32(at + 8);
+    for (;;) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint32_t iph = c.U32();
+        if (c.Truncated()) break;
         const std::size_t length = iph & 0xFFFF;
-        if (!body.Has(at + 12, length)) {
+        const std::span<const uint8_t> data = c.Bytes(length);
+        if (c.Truncated()) {
             out.Write("Invalid Intra-Packet Header\n");
             MessageFields(out, iph);
-            DataDump(out, body.Slice(at + 12, body.size() - at - 12));
+            DataDump(out, data);
             return;
         }
-        MessageTimeLine(out, *body.U64(at));
+        MessageTimeLine(out, stamp);
         MessageFields(out, iph);
         out.Write("\n");
-        DataDump(out, body.Slice(at + 12, length));
+        DataDump(out, data);
         at += 12 + Even(length);
     }
     if (at < body.size()) DataDump(out, body.Slice(at, body.size() - at));
 }
 
-void Type35(OutputSink& out, const ch10::PacketView& body) {
-    const uint32_t asmHeader = *body.U32(4), length = *body.U32(12);
-    out.Printf("F-35 Program Specific Data Word (Type 35), Packet Count: %4d\n", static_cast<int>(*body.U16(0)));
+// False, printing nothing, when the body is too short for its header.
+bool Type35(OutputSink& out, const ch10::PacketView& body) {
+    BodyCursor c(body);
+    const uint16_t count = c.U16();
+    c.Skip(2);
+    const uint32_t asmHeader = c.U32(), security = c.U32(), length = c.U32();
+    if (c.Truncated()) return false;
+    out.Printf("F-35 Program Specific Data Word (Type 35), Packet Count: %4d\n", static_cast<int>(count));
     out.Printf("ASM Header: %8d (%08X)      ", static_cast<int32_t>(asmHeader), asmHeader);
-    out.Printf("Security Word: %08X\n", *body.U32(8));
+    out.Printf("Security Word: %08X\n", security);
     out.Printf("Data Length: %8d\n\n", static_cast<int32_t>(length));
     DataDump(out, body.Slice(16, length));
+    return true;
 }
 
 const struct {
@@ -60,11 +71,31 @@ const struct {
     {31, "  Invalid Packet: %3s"},    {30, "   Invalid Msg Sequence: %3s\n"},
 };
 
-// One sub-packet at `at` whose first 24 bytes lie in the body; false when
-// the packet ends with it.
-bool SubPacket(OutputSink& out, const ch10::PacketView& body, std::size_t at, int number, uint16_t firstHigh) {
-    const uint64_t stamp = *body.U64(at);
-    const uint32_t status = *body.U32(at + 8), payload = status & 0x1FFFF;
+// The first 24 bytes of a sub-packet.
+struct SubPacketHead {
+    uint64_t stamp = 0;
+    uint32_t status = 0;
+    uint16_t fniuLsw = 0, fniuMsw = 0, piA = 0, piB = 0, piC0 = 0, piC1 = 0;
+};
+
+SubPacketHead ReadSubPacketHead(BodyCursor& c) {
+    SubPacketHead h;
+    h.stamp = c.U64();
+    h.status = c.U32();
+    h.fniuLsw = c.U16();
+    h.fniuMsw = c.U16();
+    h.piA = c.U16();
+    h.piB = c.U16();
+    h.piC0 = c.U16();
+    h.piC1 = c.U16();
+    return h;
+}
+
+// One sub-packet at `at`, its head read; false when the packet ends with it.
+bool SubPacket(OutputSink& out, const ch10::PacketView& body, std::size_t at, const SubPacketHead& head, int number,
+               uint16_t firstHigh) {
+    const uint64_t stamp = head.stamp;
+    const uint32_t status = head.status, payload = status & 0x1FFFF;
     out.Printf("Sub-Packet %d Data:\n\n", number);
     if (number > 1 && static_cast<int>((stamp >> 32) & 0xFFFF) - static_cast<int>(firstHigh) > 1) {
         out.Write("Time seems to be bad.  Printing out rest of packet in raw format\n\n");
@@ -77,30 +108,37 @@ bool SubPacket(OutputSink& out, const ch10::PacketView& body, std::size_t at, in
     out.Write("\n");
     out.Printf("  Payload Length: %5d\n\n", static_cast<int>(payload));
     out.Write("  F22 FOR Message PI Bus Header:\n");
-    out.Printf("   FNIU Header MSW %04X\n", *body.U16(at + 14));
-    out.Printf("   FNIU Header LSW %04X\n", *body.U16(at + 12));
-    out.Printf("     PI Header A %04X\n", *body.U16(at + 16));
-    out.Printf("     PI Header B %04X\n", *body.U16(at + 18));
-    out.Printf("     PI Header C0 %04X\n", *body.U16(at + 20));
-    out.Printf("     PI Header C1 %04X\n", *body.U16(at + 22));
+    out.Printf("   FNIU Header MSW %04X\n", head.fniuMsw);
+    out.Printf("   FNIU Header LSW %04X\n", head.fniuLsw);
+    out.Printf("     PI Header A %04X\n", head.piA);
+    out.Printf("     PI Header B %04X\n", head.piB);
+    out.Printf("     PI Header C0 %04X\n", head.piC0);
+    out.Printf("     PI Header C1 %04X\n", head.piC1);
     if (payload > 4) DataDump(out, body.Slice(at + 16, payload - 4));
     return body.Has(at + 12, payload);
 }
 
-void Type22(OutputSink& out, const ch10::PacketView& body) {
-    const unsigned count = *body.U16(0);
+// False, printing nothing, when the body is too short for its word.
+bool Type22(OutputSink& out, const ch10::PacketView& body) {
+    BodyCursor word(body);
+    const unsigned count = word.U16();
+    word.Skip(2);
+    if (word.Truncated()) return false;
     out.Printf("F-22 FOR Program Specific Data Word (Type 22), Sub-Packet Count: %4d\n\n", static_cast<int>(count));
     std::size_t at = 4;
     uint16_t firstHigh = 0;
     for (unsigned n = 0; n < count; ++n) {
-        if (!body.Has(at, 24)) {
+        BodyCursor c(body, at);
+        const SubPacketHead head = ReadSubPacketHead(c);
+        if (c.Truncated()) {
             if (at < body.size()) DataDump(out, body.Slice(at, body.size() - at));
-            return;
+            return true;
         }
-        if (n == 0) firstHigh = static_cast<uint16_t>(*body.U64(at) >> 32);
-        if (!SubPacket(out, body, at, static_cast<int>(n + 1), firstHigh)) return;
-        at += 12 + (*body.U32(at + 8) & 0x1FFFF);
+        if (n == 0) firstHigh = static_cast<uint16_t>(head.stamp >> 32);
+        if (!SubPacket(out, body, at, head, static_cast<int>(n + 1), firstHigh)) return true;
+        at += 12 + (head.status & 0x1FFFF);
     }
+    return true;
 }
 
 }  // namespace
@@ -121,10 +159,12 @@ void PrintMessageBody(const PrintArgs& a) {
         StandardMessages(a.out, body);
         return;
     }
-    const uint8_t kind = body.U8(2).value_or(0);
-    if (body.size() >= 16 && kind == 35) Type35(a.out, body);
-    else if (body.size() >= 4 && kind == 22) Type22(a.out, body);
-    else DataDump(a.out, body.Slice(0, body.size()));
+    BodyCursor c(body);
+    c.Skip(2);
+    const uint8_t kind = c.U8();
+    if (kind == 35 && Type35(a.out, body)) return;
+    if (kind == 22 && Type22(a.out, body)) return;
+    DataDump(a.out, body.Slice(0, body.size()));
 }
 
 }  // namespace sandral::decoders

@@ -3,6 +3,7 @@
 // message at a time.
 #include <cinttypes>
 
+#include "../body_cursor.h"
 #include "../time_convert.h"
 #include "../time_reference.h"
 #include "decoder_text.h"
@@ -42,14 +43,15 @@ char* PutStatus(char* o, uint16_t status, const StatusLine (&lines)[N]) {
     return PutText(o, "\n");
 }
 
-// "    " and " %04X" per word, eight words a line.
-void PutDataWords(OutputSink& out, const ch10::PacketView& body, std::size_t at, std::size_t words) {
+// "    " and " %04X" per whole word of `data`, eight words a line.
+void PutDataWords(OutputSink& out, std::span<const uint8_t> data) {
+    const std::size_t words = data.size() / 2;
     char* o = out.Append((words / 8 + 1) * (4 + 8 * 5 + 1) + 1);
     for (std::size_t i = 0; i < words; i += 8) {
         o = PutText(o, "    ");
         for (std::size_t k = i; k < words && k < i + 8; ++k) {
             *o++ = ' ';
-            o = PutHex(o, *body.U16(at + 2 * k), 4);
+            o = PutHex(o, ch10::ReadLe16(data.data() + 2 * k), 4);
         }
         *o++ = '\n';
     }
@@ -92,9 +94,11 @@ void Print1553Body(const PrintArgs& a) {
     const int mode = static_cast<int>(a.word >> 30);
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0, n = 0;
-    for (; n < count && body.Has(at, 14); ++n) {
-        const uint64_t stamp = *body.U64(at);
-        const uint16_t status = *body.U16(at + 8), gap = *body.U16(at + 10), length = *body.U16(at + 12);
+    for (; n < count; ++n) {
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64();
+        const uint16_t status = c.U16(), gap = c.U16(), length = c.U16();
+        if (c.Truncated()) break;
         const bool rtToRt = (status >> 11) & 1;
         char* o = a.out.Append(kHeaderRoom);
         o = PutMessageTitle(
@@ -109,8 +113,9 @@ void Print1553Body(const PrintArgs& a) {
         *o++ = '\n';
         o = PutStatus(o, status, k1553Status);
         a.out.Commit(o);
-        if (!body.Has(at + 14, length)) return;
-        PutDataWords(a.out, body, at + 14, length / 2);
+        const std::span<const uint8_t> data = c.Bytes(length);
+        if (c.Truncated()) return;
+        PutDataWords(a.out, data);
         a.out.Write("\n");
         at += 14 + std::size_t{length};
     }
@@ -128,9 +133,11 @@ void Print16ppBody(const PrintArgs& a) {
     a.out.Write("PACKET DATA:\n\n");
     std::size_t at = 0;
     uint32_t n = 0;
+    // A message takes 14 bytes at least, though its header is 12.
     for (; n < count && body.Has(at, 14); ++n) {
-        const uint64_t stamp = *body.U64(at) & 0xFFFFFFFFFFFFull;
-        const uint16_t status = *body.U16(at + 8), length = *body.U16(at + 10);
+        BodyCursor c(body, at);
+        const uint64_t stamp = c.U64() & 0xFFFFFFFFFFFFull;
+        const uint16_t status = c.U16(), length = c.U16();
         char* o = a.out.Append(kHeaderRoom);
         o = PutMessageTitle(o, static_cast<int>(n + 1), [&](char* at) { return put_ipts_time(at, stamp); }, stamp);
         o = PutHex(o, status, 4);
@@ -140,8 +147,9 @@ void Print16ppBody(const PrintArgs& a) {
         *o++ = '\n';
         o = PutStatus(o, status, k16ppStatus);
         a.out.Commit(o);
-        if (!body.Has(at + 12, length)) return;
-        PutDataWords(a.out, body, at + 12, length / 2);
+        const std::span<const uint8_t> data = c.Bytes(length);
+        if (c.Truncated()) return;
+        PutDataWords(a.out, data);
         a.out.Write("\n");
         at += 12 + std::size_t{length};
     }

@@ -1,6 +1,7 @@
 // PCM word and the intra-packet header that follows it.
 #include <cstdio>
 
+#include "../body_cursor.h"
 #include "decoder_text.h"
 #include "decoders.h"
 
@@ -30,17 +31,19 @@ std::string IntraLockState(unsigned v) {
 }
 
 void IntraPacketHeader(const PrintArgs& a) {
-    const ch10::PacketView body = a.Body();
-    if (!body.Has(0, 10)) return;
-    const uint16_t lock = *body.U16(8);
+    BodyCursor c(a.Body());
+    const uint16_t timeLo = c.U16(), timeMid = c.U16(), timeHi = c.U16(), timeTop = c.U16(), lock = c.U16();
+    if (c.Truncated()) return;
     const std::string state = IntraLockState(lock >> 12);
     if ((a.header.flags & 0xC0) == 0xC0) {
-        a.out.Printf("%-15s0x%08X  %-15s0x%08X  %-15s%s\n\n", "TIME (LSLW) :", *body.U32(0), "TIME (MSLW) :",
-                     *body.U32(4), "LockSt      :", state.c_str());
+        const uint32_t low = timeLo | static_cast<uint32_t>(timeMid) << 16;
+        const uint32_t high = timeHi | static_cast<uint32_t>(timeTop) << 16;
+        a.out.Printf("%-15s0x%08X  %-15s0x%08X  %-15s%s\n\n", "TIME (LSLW) :", low, "TIME (MSLW) :", high,
+                     "LockSt      :", state.c_str());
     } else {
         a.out.Printf("INTRA PACKET HEADER:\n%-15s0x%04X  %-15s0x%04X  %-15s0x%04X\n%-15s%s %-15s0x%03X\n\n",
-                     "TimeLo      :", *body.U16(0), "TimeMid     :", *body.U16(2), "TimeHi      :", *body.U16(4),
-                     "LockSt      :", state.c_str(), "Reserved     :", lock & 0xFFFu);
+                     "TimeLo      :", timeLo, "TimeMid     :", timeMid, "TimeHi      :", timeHi, "LockSt      :",
+                     state.c_str(), "Reserved     :", lock & 0xFFFu);
     }
 }
 

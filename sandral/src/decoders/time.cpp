@@ -52,11 +52,12 @@ bool ReferenceDateFormat() {
     return t.timeRefValid[t.currentGroup] && (t.timeRefCsdw[t.currentGroup] & 0x200) != 0;
 }
 
-void PrintAbsoluteTime(OutputSink& out, const ch10::PacketView& entry, std::size_t at, bool rootLayout) {
+void PrintAbsoluteTime(OutputSink& out, uint64_t time, bool rootLayout) {
     const bool date = ReferenceDateFormat();
-    const auto text = decode_time_data({*entry.U32(at), *entry.U32(at + 4), date}).text;
-    out.Printf(rootLayout ? " %04X%04X%04X%04X  %-20s " : "  %04X%04X%04X%04X %-20s ", *entry.U16(at + 6),
-               *entry.U16(at + 4), *entry.U16(at + 2), *entry.U16(at), text.c_str());
+    const auto text = decode_time_data({static_cast<uint32_t>(time), static_cast<uint32_t>(time >> 32), date}).text;
+    const auto word = [time](int k) { return static_cast<unsigned>((time >> (16 * k)) & 0xFFFF); };
+    out.Printf(rootLayout ? " %04X%04X%04X%04X  %-20s " : "  %04X%04X%04X%04X %-20s ", word(3), word(2), word(1),
+               word(0), text.c_str());
     if (!date) out.Write("   ");
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The edge between the library and its C callers: whatever a service throws
+// The edge between a library and its C callers: whatever an export throws
 // (an allocation refused, a length the standard library will not take) ends
-// as the service's failure value, never as a terminated caller.
+// as the export's failure value, never as a terminated caller. One guard for
+// every library of the suite.
 
-namespace tessin {
+namespace platform {
 
 // Runs `body`; on any exception runs `onFailure` (which records the reason)
 // and returns `failureValue`. An exception from `onFailure` itself is dropped.
@@ -25,4 +26,4 @@ Result CallGuarded(Result failureValue, Body&& body) noexcept {
     return CallGuarded(failureValue, static_cast<Body&&>(body), [] {});
 }
 
-}  // namespace tessin
+}  // namespace platform
