@@ -7,7 +7,10 @@
 
 namespace vexa {
 
-Frame::Frame(RunContext& run) : run_(run), slotOfChannel_(65536, -1) { data_ = WorkArea(); }
+Frame::Frame(RunContext& run) : run_(run), slotOfChannel_(65536, -1) {
+    data_ = WorkArea();
+    groupOfSlot_.fill(-1);
+}
 
 bool Frame::OfInterest(uint16_t channelId, uint8_t dataType) const {
     const int selected = run_.runConfig.selectedChannel;
@@ -18,6 +21,8 @@ void Frame::ClearChannelTable() {
     for (int s = 0; s < channelTableCount_; ++s) slotOfChannel_[channelTable_[static_cast<std::size_t>(s)]] = -1;
     channelTable_.fill(0);
     channelTableCount_ = 0;
+    groupOfSlot_.fill(-1);
+    groupCount_ = 0;
 }
 
 void Frame::PrefillChannelTable(const CHAN_INFO* info) {
