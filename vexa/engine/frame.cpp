@@ -176,10 +176,11 @@ int Frame::ValidateNextPacket() {
     const ch10::PacketHeader header = ch10::PacketHeader::DecodeUnchecked(area + p);
     if (static_cast<uint64_t>(p) + header.packetLength > workBytes_) return CarryFrom(p);
 
-    // The packet is accepted and complete: its own error numbers start here.
-    run_.errors.BeginPacket();
     packetFindings_.clear();
     if (!TakeSlot(header)) return ConsumeAndReturn(p, header.packetLength);
+    // The packet's own error numbers start after its channel slot is taken:
+    // an undeclared channel (174) is counted but not among them.
+    run_.errors.BeginPacket();
     return WalkSections(p, header);
 }
 

@@ -297,4 +297,31 @@ TEST(FindingOrder, SectionsRaiseInTheirOrder) {
     EXPECT_NE(time.find(" 15,42\r\n"), std::string::npos) << time;
 }
 
+// The Dithr10MHz column: the expected counter starts with the second time
+// packet of the group, from zero, so its drift is the counter's own offset.
+TEST(CompactTail, TimeDriftCountsFromTheSecondTimePacket) {
+    const std::string rows = CompactRows({OrderTime(0, 0), OrderTime(1, 1), OrderTime(2, 2)}, 1);
+    std::vector<std::string> tails;
+    for (std::size_t at = rows.find(" - \r\n"); at != std::string::npos; at = rows.find(" - \r\n", at + 1))
+        tails.push_back(rows.substr(at - 11, 11));
+    EXPECT_EQ(tails, (std::vector<std::string>{"         0 ", "       500 ", "       500 "})) << rows;
+}
+
+// A channel that TMATS does not declare: Error 174 is counted before the
+// packet's own error numbers start, so its row does not list it.
+TEST(CompactTail, UndeclaredChannelIsNotAmongThePacketsNumbers) {
+    PacketSpec first = ch10fix::Bus1553Packet(9, 2000, ch10fix::RisingMessages(2000, 2));
+    first.dataTypeVersion = 3;
+    PacketSpec second = ch10fix::Bus1553Packet(9, 1000, ch10fix::RisingMessages(3000, 2));
+    second.dataTypeVersion = 3;
+    second.sequence = 1;
+    const std::string rows =
+        CompactRows({OrderTime(0, 0), ch10fix::BuildPacket(first), ch10fix::BuildPacket(second)}, 9);
+    // Each packet's own numbers: the channel missing from TMATS by data type
+    // (37), and the second's reversed counter.
+    EXPECT_NE(rows.find("          - 37\r\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("          - 37,133\r\n"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("174"), std::string::npos) << rows;
+}
+
 }  // namespace
