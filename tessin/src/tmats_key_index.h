@@ -16,6 +16,8 @@ public:
     // Longer keys are not indexed: they are searched for directly.
     static constexpr std::size_t kMaxIndexedKey = 128;
 
+    TmatsKeyIndex();
+
     // The first position p with p + key length < length where `key` occurs
     // in text[0, length), or -1; the text may hold NUL bytes. The text must
     // not change while it is indexed (until Clear or another text).
@@ -38,12 +40,17 @@ private:
         char last;
         std::size_t lastCount;
         std::vector<Entry> entries;  // a power of two, at most half full
+        bool indexed;                // false: no room was found for it
     };
     Table& TableFor(char first, char last, std::size_t lastCount);
     const std::vector<uint32_t>& PositionsOf(char c);
+    // Calls f(p, length) for every stretch a table of these bytes holds.
+    template <class F>
+    void ForEachStretch(const std::vector<uint32_t>& lasts, char first, std::size_t lastCount, F&& f) const;
     void Insert(Table& t, uint32_t position, uint32_t length);
     int64_t Find(const Table& t, std::string_view key) const;
 
+    uint64_t seed_;
     const char* text_ = nullptr;
     int64_t length_ = 0;
     std::vector<Table> tables_;
