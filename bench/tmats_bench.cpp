@@ -1,8 +1,11 @@
 // process_tmats_packet on a generated setup record that fills one 0xFC000
 // first read with thousands of channels of mixed kinds, with and without a
-// validation log.
+// validation log; and on the same record made hostile by a NUL before its
+// first ";", which leaves no attribute to sort, so that every look-up
+// searches the whole text.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -78,15 +81,28 @@ struct FirstRead {
         std::copy(packet.begin(), packet.begin() + static_cast<std::ptrdiff_t>(std::min(packet.size(), kFirstRead)),
                   buffer.begin());
     }
+
+    // The program name's last letter becomes a NUL: the same size, every
+    // attribute still there, but the split stops before the first ";".
+    void MakeHostile() {
+        const std::string name = "G\\PN:BENCH";
+        auto at = std::search(buffer.begin(), buffer.end(), name.begin(), name.end());
+        if (at != buffer.end()) *(at + static_cast<std::ptrdiff_t>(name.size()) - 1) = '\0';
+    }
 };
 
-FirstRead& Shared() {
-    static FirstRead r;
-    return r;
+FirstRead& Shared(bool hostile) {
+    static FirstRead clean;
+    static FirstRead nulFirst = [] {
+        FirstRead r;
+        r.MakeHostile();
+        return r;
+    }();
+    return hostile ? nulFirst : clean;
 }
 
-void Run(benchmark::State& state, bool withLog) {
-    FirstRead& r = Shared();
+void Run(benchmark::State& state, bool withLog, bool hostile = false) {
+    FirstRead& r = Shared(hostile);
     std::string log = withLog ? platform::MakeTempFile("bench-tmats") : std::string();
     char errorText[80];
     for (auto _ : state) {
@@ -102,6 +118,7 @@ void Run(benchmark::State& state, bool withLog) {
 
 void BM_TmatsFirstRead(benchmark::State& s) { Run(s, false); }
 void BM_TmatsFirstReadWithLog(benchmark::State& s) { Run(s, true); }
+void BM_TmatsFirstReadNulBeforeSemicolon(benchmark::State& s) { Run(s, false, true); }
 
 }  // namespace
 
@@ -109,4 +126,5 @@ void BM_TmatsFirstReadWithLog(benchmark::State& s) { Run(s, true); }
 // on; the iteration counts are bounded so memory stays modest.
 BENCHMARK(BM_TmatsFirstRead)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_TmatsFirstReadWithLog)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_TmatsFirstReadNulBeforeSemicolon)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK_MAIN();

@@ -12,6 +12,7 @@
 #include "platform/text_file.h"
 #include "services_state.h"
 #include "tessin.h"
+#include "tmats_key_index.h"
 
 namespace tessin {
 
@@ -75,6 +76,8 @@ struct TmatsState {
     bool arrayAllocated = false;
     std::vector<const char*> attributes;  // into `packet`; sorted after a split
     TmatsGroup groups[6];
+    // While the array is empty, look-ups search the copy through this.
+    TmatsKeyIndex keyIndex;
     // The record of the call in progress (or of the last call).
     CHAN_INFO* current = nullptr;
     // Every record ever made; callers keep pointers into them.

@@ -54,6 +54,7 @@ int split_tmats_packet(const char* text, int length, char* errorText) {
     std::size_t skip = (length > 28 && bytes[0] == 0x25 && bytes[1] == 0xEB) ? 28 : 0;
     int32_t copyLength = length - static_cast<int32_t>(skip);
 
+    st.keyIndex.Clear();
     st.packet.reset();
     st.packetLength = 0;
     st.packet.reset(new (std::nothrow) char[static_cast<std::size_t>(copyLength) + kPacketCopyReserve]());
@@ -154,7 +155,10 @@ const char* find_tmats_attribute(const char* text, int length, const char* key, 
     }
 
     if (text && length > 0) {
-        int64_t at = FindText(text, int64_t{length} - static_cast<int64_t>(keyLength), key, keyLength);
+        // The library's own copy is indexed once; any other text is searched.
+        const int64_t at = text == st.packet.get()
+                               ? st.keyIndex.First(text, length, std::string_view(key, keyLength))
+                               : FindText(text, int64_t{length} - static_cast<int64_t>(keyLength), key, keyLength);
         if (at >= 0) {
             int64_t i = at + static_cast<int64_t>(keyLength);
             std::size_t n = 0;
@@ -173,6 +177,7 @@ void free_tmats_attributes() {
     std::vector<const char*>().swap(st.attributes);
     st.arrayAllocated = false;
     for (auto& g : st.groups) g = {};
+    st.keyIndex.Clear();
     st.packet.reset();
     st.packetLength = 0;
 }

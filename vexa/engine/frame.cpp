@@ -7,7 +7,10 @@
 
 namespace vexa {
 
-Frame::Frame(RunContext& run) : run_(run), slotOfChannel_(65536, -1) { data_ = WorkArea(); }
+Frame::Frame(RunContext& run) : run_(run), slotOfChannel_(65536, -1) {
+    data_ = WorkArea();
+    groupOfSlot_.fill(-1);
+}
 
 bool Frame::OfInterest(uint16_t channelId, uint8_t dataType) const {
     const int selected = run_.runConfig.selectedChannel;
@@ -18,6 +21,8 @@ void Frame::ClearChannelTable() {
     for (int s = 0; s < channelTableCount_; ++s) slotOfChannel_[channelTable_[static_cast<std::size_t>(s)]] = -1;
     channelTable_.fill(0);
     channelTableCount_ = 0;
+    groupOfSlot_.fill(-1);
+    groupCount_ = 0;
 }
 
 void Frame::PrefillChannelTable(const CHAN_INFO* info) {
@@ -171,10 +176,11 @@ int Frame::ValidateNextPacket() {
     const ch10::PacketHeader header = ch10::PacketHeader::DecodeUnchecked(area + p);
     if (static_cast<uint64_t>(p) + header.packetLength > workBytes_) return CarryFrom(p);
 
-    // The packet is accepted and complete: its own error numbers start here.
-    run_.errors.BeginPacket();
     packetFindings_.clear();
     if (!TakeSlot(header)) return ConsumeAndReturn(p, header.packetLength);
+    // The packet's own error numbers start after its channel slot is taken:
+    // an undeclared channel (174) is counted but not among them.
+    run_.errors.BeginPacket();
     return WalkSections(p, header);
 }
 

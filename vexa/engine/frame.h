@@ -53,6 +53,7 @@ public:
     uint64_t PacketOffset() const { return packetOffset_; }
     uint32_t CarryOver() const { return carryOver_; }
     int ChannelSlot() const { return channelSlot_; }
+    // The index of the packet's channel group into the per-group state.
     int ChannelGroup() const { return channelGroup_; }
     int ChannelTableCount() const { return channelTableCount_; }
     uint32_t ChannelAt(int slot) const { return channelTable_[static_cast<std::size_t>(slot)]; }
@@ -72,6 +73,9 @@ private:
     // The channel slot of an accepted packet; false when the table is full
     // (the packet is consumed unchecked).
     bool TakeSlot(const ch10::PacketHeader& header);
+    // The slot's channel group (channel ID >> (16 - SourceBits)) as an
+    // index given in the order the groups first occur.
+    int GroupOfSlot(int slot);
     int WalkSections(uint32_t at, const ch10::PacketHeader& header);
     SectionResult RunStage(SectionStage stage, PacketContext& ctx);
     int CarryFrom(uint32_t pos);
@@ -107,6 +111,9 @@ private:
     int channelTableCount_ = 0;
     int channelSlot_ = 0;
     int channelGroup_ = 0;
+    std::array<int16_t, kChannelTableSize> groupOfSlot_;  // -1: not yet known
+    std::array<uint32_t, kChannelTableSize> groupTable_{};  // the group of each index
+    int groupCount_ = 0;
     int secondaryHeaderLength_ = 0;
     std::array<bool, kChannelTableSize> channelSeen_{};
     std::string packetFindings_;

@@ -23,15 +23,28 @@ bool Frame::TakeSlot(const ch10::PacketHeader& header) {
         if (run_.errors.RaiseFinding(slot, 174)) packetFindings_ += "Error 174: Channel ID not defined in TMATS\r\n";
     }
 
-    int sourceBits = run_.tmatsInfo ? run_.tmatsInfo->SourceBits : 0;
-    if (sourceBits < 0 || sourceBits > 8) sourceBits = 0;  // one group
-    channelGroup_ = static_cast<int>(static_cast<uint32_t>(header.channelId) >> (16 - sourceBits));
+    channelGroup_ = GroupOfSlot(channelSlot_);
     secondaryHeaderLength_ = static_cast<int>(header.SecondaryHeaderLength());
     // The rules' "first packet of the run" reads this count, not the form's.
     ++run_.runPacketCount;
     run_.lastPacketSlot = channelSlot_;
     run_.display.packetCountAll.fetch_add(1, std::memory_order_relaxed);
     return true;
+}
+
+int Frame::GroupOfSlot(int slot) {
+    int16_t& known = groupOfSlot_[static_cast<std::size_t>(slot)];
+    if (known >= 0) return known;
+    int sourceBits = run_.tmatsInfo ? run_.tmatsInfo->SourceBits : 0;
+    if (sourceBits < 0 || sourceBits > 16) sourceBits = 0;  // one group, as when it is missing
+    const uint32_t group = channelTable_[static_cast<std::size_t>(slot)] >> (16 - sourceBits);
+    // Every slot holds one channel ID, so there are never more groups than
+    // slots: each group gets the next free index into the per-group state.
+    int index = 0;
+    while (index < groupCount_ && groupTable_[static_cast<std::size_t>(index)] != group) ++index;
+    if (index == groupCount_) groupTable_[static_cast<std::size_t>(groupCount_++)] = group;
+    known = static_cast<int16_t>(index);
+    return index;
 }
 
 SectionResult Frame::RunStage(SectionStage stage, PacketContext& ctx) {

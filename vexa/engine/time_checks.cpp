@@ -173,8 +173,10 @@ TimePacketRtcResult CheckTimePacketRtc(TimeSectionState& s, const TimePacketRtcI
     TimePacketRtcResult r;
     const double current = static_cast<double>(in.header.relativeTime);
     const ch10::PacketHeader& previousHeader = in.groupRecord.packet.header;
-    // Starting the expected counter here keeps the first drift small.
-    if (ch10::IsComputerGenerated(previousHeader.dataType) || !in.channelSeen) {
+    // The group's first time packet leaves the expected counter alone: it
+    // starts only at a channel's first time packet after that.
+    if (ch10::IsComputerGenerated(previousHeader.dataType)) return r;
+    if (!in.channelSeen) {
         s.expectedCounter = current;
         return r;
     }

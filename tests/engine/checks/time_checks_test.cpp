@@ -242,7 +242,9 @@ TEST(TimeChecks, LargeToleranceDoesNotOverflow) {
     EXPECT_TRUE(r.findings.empty());
 }
 
-TEST(TimeChecks, DriftStartsAtTheFirstTimePacket) {
+// The group's first time packet does not start the expected counter: the
+// second advances it from zero, so the drift holds the counter's offset.
+TEST(TimeChecks, DriftCountsFromTheSecondTimePacket) {
     vexa::TimeSectionState s;
     TimeSpec t;
     t.rtc = 77000000000ULL;
@@ -258,7 +260,7 @@ TEST(TimeChecks, DriftStartsAtTheFirstTimePacket) {
     h.relativeTime = t.rtc + 10000020;
     r = vexa::CheckTimePacketRtc(s, {.header = h, .words = w, .groupRecord = first, .channelSeen = true});
     ASSERT_TRUE(r.drift.has_value());
-    EXPECT_EQ(*r.drift, 20);
+    EXPECT_EQ(*r.drift, 77000000020.0);
     // Further formats advance by the time step.
     s.timeStep = 5000000;
     TimeSpec other = t;
@@ -269,7 +271,7 @@ TEST(TimeChecks, DriftStartsAtTheFirstTimePacket) {
     const TimeRecord second = Record(secondSpec);
     h.relativeTime += 5000003;
     r = vexa::CheckTimePacketRtc(s, {.header = h, .words = w4, .groupRecord = second, .channelSeen = true});
-    EXPECT_EQ(*r.drift, 23);
+    EXPECT_EQ(*r.drift, 77000000023.0);
     EXPECT_TRUE(r.findings.empty());
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/ch10_bodies.h"
@@ -110,7 +111,8 @@ TEST(TimeCorrelation, SourceBitsMakeTheGroups) {
     };
     const Case cases[] = {
         {3, 0x2001, 0x2005, true}, {3, 0x2001, 0x4005, false}, {0, 0x2001, 0x4005, true},
-        {9, 0x2001, 0x4005, true}, {16, 0x2001, 0x4005, true}, {17, 0x2001, 0x4005, true},
+        {9, 0x2001, 0x4005, false}, {9, 0x2001, 0x2045, true}, {16, 0x2001, 0x4005, false},
+        {17, 0x2001, 0x4005, true},
         {-1, 0x2001, 0x4005, true}, {std::nullopt, 0x2001, 0x4005, true},
         {8, 0xFF01, 0xFFFF, true},  {8, 0xFE01, 0xFFFF, false},
     };
@@ -121,6 +123,55 @@ TEST(TimeCorrelation, SourceBitsMakeTheGroups) {
         // A group without a time packet: the counter in microseconds.
         const std::string time = c.correlated ? "045:01:02:03:450:002" : "000:00:00:10:000:002";
         EXPECT_TRUE(Shows(block, time)) << c.sourceBits.value_or(-99) << " " << c.channel << "\n" << block;
+    }
+}
+
+// Two time sources, 5 and 0x105, each with a PCM channel of its group (6
+// and 0x106 share their source's top bits for 8 or 9 source bits), one
+// second apart per source, the sources 0.1 s apart.
+Recording TwoSources(int sourceBits) {
+    Recording rec{{5, 0x105, 6, 0x106}, sourceBits, {}};
+    for (int k = 0; k < 3; ++k) {
+        const uint64_t second = kTimeRtc + static_cast<uint64_t>(k) * 10000000;
+        const auto sequence = static_cast<uint8_t>(k);
+        for (const auto& [channel, day, hours] : {std::tuple{uint16_t{5}, 45, 1}, std::tuple{uint16_t{0x105}, 100, 10}}) {
+            ch10fix::TimeSpec t;
+            t.channelId = channel;
+            t.rtc = second + (channel == 5 ? 0 : 1000000);
+            t.day = day, t.hours = hours, t.seconds = k;
+            PacketSpec s = ch10fix::TimePacket(t);
+            s.dataTypeVersion = 3;
+            s.sequence = sequence;
+            rec.packets.push_back(ch10fix::BuildPacket(s));
+        }
+        rec.packets.push_back(Pcm(6, second + 2000000, sequence));
+        rec.packets.push_back(Pcm(0x106, second + 3000000, sequence));
+    }
+    return rec;
+}
+
+TEST(TimeCorrelation, TwoTimeSourcesKeepTheirOwnGroups) {
+    struct Case {
+        int sourceBits;
+        bool shared;         // both sources in one group: their spacing and order clash
+        const char* time6;   // channel 6's second packet
+        const char* time106;
+    };
+    const Case cases[] = {
+        {0, true, "100:10:00:01:100:000", "100:10:00:01:200:000"},
+        {8, false, "045:01:00:01:200:000", "100:10:00:01:200:000"},
+        {9, false, "045:01:00:01:200:000", "100:10:00:01:200:000"},
+        // Every channel its own group: no time packet in the PCM channels' groups.
+        {16, false, "000:00:00:11:200:000", "000:00:00:11:300:000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sourceBits);
+        const Listed r = Validate(TwoSources(c.sourceBits));
+        const bool clash = r.log.find("Error 12:") != std::string::npos || r.log.find("Error 51:") != std::string::npos ||
+                           r.log.find("Error 42:") != std::string::npos;
+        EXPECT_EQ(clash, c.shared) << r.log;
+        EXPECT_TRUE(Shows(Block(r.log, 6, 1), c.time6)) << Block(r.log, 6, 1);
+        EXPECT_TRUE(Shows(Block(r.log, 0x106, 1), c.time106)) << Block(r.log, 0x106, 1);
     }
 }
 
@@ -244,6 +295,33 @@ TEST(FindingOrder, SectionsRaiseInTheirOrder) {
     // A time packet of an undefined format whose sequence number jumps.
     const std::string time = CompactRows({OrderTime(0, 0, 6), OrderTime(1, 5, 6)}, 1);
     EXPECT_NE(time.find(" 15,42\r\n"), std::string::npos) << time;
+}
+
+// The Dithr10MHz column: the expected counter starts with the second time
+// packet of the group, from zero, so its drift is the counter's own offset.
+TEST(CompactTail, TimeDriftCountsFromTheSecondTimePacket) {
+    const std::string rows = CompactRows({OrderTime(0, 0), OrderTime(1, 1), OrderTime(2, 2)}, 1);
+    std::vector<std::string> tails;
+    for (std::size_t at = rows.find(" - \r\n"); at != std::string::npos; at = rows.find(" - \r\n", at + 1))
+        tails.push_back(rows.substr(at - 11, 11));
+    EXPECT_EQ(tails, (std::vector<std::string>{"         0 ", "       500 ", "       500 "})) << rows;
+}
+
+// A channel that TMATS does not declare: Error 174 is counted before the
+// packet's own error numbers start, so its row does not list it.
+TEST(CompactTail, UndeclaredChannelIsNotAmongThePacketsNumbers) {
+    PacketSpec first = ch10fix::Bus1553Packet(9, 2000, ch10fix::RisingMessages(2000, 2));
+    first.dataTypeVersion = 3;
+    PacketSpec second = ch10fix::Bus1553Packet(9, 1000, ch10fix::RisingMessages(3000, 2));
+    second.dataTypeVersion = 3;
+    second.sequence = 1;
+    const std::string rows =
+        CompactRows({OrderTime(0, 0), ch10fix::BuildPacket(first), ch10fix::BuildPacket(second)}, 9);
+    // Each packet's own numbers: the channel missing from TMATS by data type
+    // (37), and the second's reversed counter.
+    EXPECT_NE(rows.find("          - 37\r\n"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("          - 37,133\r\n"), std::string::npos) << rows;
+    EXPECT_EQ(rows.find("174"), std::string::npos) << rows;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/engine_rig.h"
 #include "platform/format.h"
+#include "platform/numbers.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 
@@ -306,17 +307,23 @@ TEST_F(SampleRecordings, TimePacketDriftInSpaceDelimitedRows) {
     if (!fs::exists(Sample(name))) GTEST_SKIP() << name;
     const ListedRun r = RunListed(dir, Sample(name), name, true);
     vexa::Engine().spaceDelimited = false;
-    // The drift is the second-last column of each time packet's row.
+    // The drift is the second-last column of each time packet's row, the
+    // counter the ninth. The first time packet starts nothing; from the
+    // second on the expected counter advances one IRIG-B second from zero,
+    // so the drift is the counter less those seconds, as an int32.
     std::vector<int> drifts;
+    std::vector<int> expected;
     std::istringstream rows(rig::ReadText(r.dir + "/validate.log_chan1"));
     for (std::string line; std::getline(rows, line);) {
         std::istringstream cols(line);
         std::vector<std::string> c{std::istream_iterator<std::string>(cols), std::istream_iterator<std::string>()};
-        if (c.size() > 2 && c[1] == "0x11") drifts.push_back(std::stoi(c[c.size() - 2]));
+        if (c.size() < 12 || c[1] != "0x11") continue;
+        drifts.push_back(std::stoi(c[c.size() - 2]));
+        const double seconds = static_cast<double>(expected.size()) * 10000000.0;
+        expected.push_back(expected.empty() ? 0 : platform::TruncateToInt32(std::stod(c[8]) - seconds));
     }
     ASSERT_EQ(drifts.size(), 61u);
-    EXPECT_EQ(std::vector<int>(drifts.begin(), drifts.begin() + 7), (std::vector<int>{0, 3, 6, 9, 12, 15, 17}));
-    EXPECT_EQ(drifts.back(), 176);
+    EXPECT_EQ(drifts, expected);
     // In Space Delimited the numbered lines go to the "TMATS" file.
     const std::string lines = rig::ReadText(r.dir + "/validate.logTMATS");
     ASSERT_NE(lines.find("IRIG 106 File Data Version"), std::string::npos);
