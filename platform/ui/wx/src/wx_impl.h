@@ -97,6 +97,8 @@ public:
     void SyncFrame(Frame& frame);
     bool CreateBar(Frame& frame, BarKind kind);
     void SyncBars(Frame& frame);
+    // The lock keys' panes from the keyboard's state.
+    void SyncIndicators(Frame& frame);
     void DestroyFrame();
 
     // Controls (wx_controls.cpp).
@@ -163,6 +165,9 @@ inline std::string Utf8(const wxString& s) {
     auto b = s.utf8_str();
     return std::string(b.data(), b.length());
 }
+// `at` moved as little as it takes to keep the window inside its display's
+// work area (its top-left corner first when it is larger).
+wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at);
 // An image resource as a bitmap (an empty one when missing).
 wxBitmap ImageBitmap(int id);
 // "&File" stays; "\t" accelerator texts pass through.
