@@ -150,7 +150,7 @@ void ShrinkAround(std::vector<Rect>& at, size_t s, int d, const Axis& a) {
         else if (lo <= s0 && hi >= s1)
             a.Len(at[i]) -= d;
         else if (lo > s0)
-            a.Pos(at[i]) -= static_cast<int>(std::lround(double(d) * ((lo + hi) / 2.0 - s0) / (s1 - s0)));
+            a.Pos(at[i]) -= static_cast<int>(std::lround(d * std::min(1.0, ((lo + hi) / 2.0 - s0) / (s1 - s0))));
     }
     a.Len(at[s]) -= d;
 }
