@@ -294,7 +294,10 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     ui::Frame frame;
     frame.SetMenu(vexa::res::kIdrMainFrame);
     frame.SetStyle(ui::kCaption | ui::kSysMenu | ui::kMinimizeBox);
-    frame.Bounds() = ui::Rect{0, 0, 1280, 1024};
+    // As the program's frame: the screen's size at its bottom-right corner,
+    // shrunk to the form where the form is smaller, then centred.
+    wxSize screen = wxGetDisplaySize();
+    frame.Bounds() = ui::Rect{screen.x, screen.y, screen.x, screen.y};
     frame.SetTitle("Kelvane layout");
     frame.MarkCreated();
     ASSERT_TRUE(frame.CreateToolbar(vexa::res::kIdrToolbar));
@@ -302,10 +305,9 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     ui::FormView view(vexa::res::kIddForm);
     view.SetParentFrame(&frame);
     frame.SetView(&view);
-    ui::Size form = view.FormSize();
-    frame.Bounds() = ui::Rect{(1280 - form.cx) / 2, (1024 - form.cy) / 2, form.cx, form.cy};
     view.CreateControls(*vexa::res::Resources().Dialog(vexa::res::kIddForm));
-    view.ResizeParentToFit(false);
+    view.ResizeParentToFit(true);
+    frame.CenterWindow();
     ui::WxBackendImpl& impl = backend_->Impl();
     wxFrame* f = impl.MainWxFrame();
     ASSERT_NE(f, nullptr);
@@ -314,6 +316,9 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     Settle();
     ui::WxWindow& w = *impl.Find(&view);
     ExpectLaidOut(view, w);
+    wxRect client(wxPoint(0, 0), f->GetClientSize());
+    EXPECT_TRUE(client.Contains(w.top->GetRect())) << "the form " << w.top->GetSize().x << "x" << w.top->GetSize().y
+                                                   << " in the frame's " << client.width << "x" << client.height;
     wxSize outer = f->GetSize();
     std::printf("frame: %dx%d, form %dx%d\n", outer.x, outer.y, w.top->GetClientSize().x, w.top->GetClientSize().y);
     EXPECT_LE(outer.x, 1280);

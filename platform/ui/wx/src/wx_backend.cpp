@@ -72,6 +72,7 @@ void WxBackendImpl::CreateView(FormView& view) {
     Size form = view.FormSize();
     // Less than nothing when the form was fitted to the screen.
     formGrowth_ = Size{w.laidOut.cx - form.cx, w.laidOut.cy - form.cy};
+    formLaidOut_ = w.laidOut;
     placed_ = false;
     SyncFrame(*frame_);
 }

@@ -1,5 +1,7 @@
 // The main frame: menu bar, toolbar and status bar mirrored from the model,
 // commands routed back to it.
+#include <algorithm>
+
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -199,7 +201,10 @@ void WxBackendImpl::SyncFrame(Frame& frame) {
     placedAt_ = b;
     wxFrame_->SetMinSize(wxDefaultSize);
     wxFrame_->SetMaxSize(wxDefaultSize);
-    wxFrame_->SetClientSize(b.cx + formGrowth_.cx, b.cy + formGrowth_.cy);
+    // Bounds the program kept to the screen (a form larger than it) and a
+    // form fitted to the screen give up nothing twice.
+    auto client = [](int bound, int growth, int laidOut) { return std::max(bound + growth, std::min(bound, laidOut)); };
+    wxFrame_->SetClientSize(client(b.cx, formGrowth_.cx, formLaidOut_.cx), client(b.cy, formGrowth_.cy, formLaidOut_.cy));
     wxSize outer = wxFrame_->GetSize();
     wxFrame_->Move(OnScreen(wxFrame_, wxPoint(b.x + b.cx / 2 - outer.x / 2, b.y + b.cy / 2 - outer.y / 2)));
     if (!(frame.Style() & kThickFrame)) {

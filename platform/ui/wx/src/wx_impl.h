@@ -149,7 +149,8 @@ private:
     wxFrame* wxFrame_ = nullptr;
     Rect placedAt_;
     bool placed_ = false;
-    Size formGrowth_;  // what the form's natural sizes added to its template
+    Size formGrowth_;  // what the form's natural sizes added to its template (less when fitted)
+    Size formLaidOut_;  // the form as laid out
     std::map<int, int> menuToLayer_;
     std::map<int, int> menuToWx_;
     std::vector<Dialog*> modal_;
