@@ -1,7 +1,6 @@
 // The layer's controls as wx controls: created from the model, kept equal to
 // it without raising anything, user actions reported back through the model.
 #include <wx/bmpbuttn.h>
-#include <wx/display.h>
 #include <wx/grid.h>
 #include <wx/listctrl.h>
 #include <wx/statbmp.h>
@@ -249,6 +248,16 @@ void FilterKeys(Window* model, int id, wxWindow* ctl) {
     });
 }
 
+// The largest client area the window's top-level window may have: the
+// work area of its display less the window's own frame and bars.
+Size ClientLimit(wxWindow* top) {
+    wxWindow* outer = wxGetTopLevelParent(top);
+    if (outer == nullptr) return {};
+    wxRect area = WorkArea(outer);
+    wxSize frame = outer->GetSize() - outer->GetClientSize();
+    return Size{std::max(0, area.width - frame.x), std::max(0, area.height - frame.y)};
+}
+
 }  // namespace
 
 // Pasted text the edit may not hold (typed keys are filtered before): the
@@ -295,21 +304,6 @@ void WxBackendImpl::CreateControls(WxWindow& w) {
     BindControlEvents(w);
     PlaceControls(w);
 }
-
-namespace {
-
-// The largest client area the window's top-level window may have: the
-// work area of its display less the window's own frame and bars.
-Size ClientLimit(wxWindow* top) {
-    wxWindow* outer = wxGetTopLevelParent(top);
-    if (outer == nullptr) return {};
-    int index = wxDisplay::GetFromWindow(outer);
-    wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
-    wxSize frame = outer->GetSize() - outer->GetClientSize();
-    return Size{std::max(0, area.width - frame.x), std::max(0, area.height - frame.y)};
-}
-
-}  // namespace
 
 void WxBackendImpl::PlaceControls(WxWindow& w) {
     LayoutInput in;

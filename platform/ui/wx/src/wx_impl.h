@@ -166,6 +166,9 @@ inline std::string Utf8(const wxString& s) {
     auto b = s.utf8_str();
     return std::string(b.data(), b.length());
 }
+// The work area of the display the window stands on (the first display's
+// while it stands on none).
+wxRect WorkArea(wxWindow* top);
 // `at` moved as little as it takes to keep the window inside its display's
 // work area (its top-left corner first when it is larger).
 wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at);

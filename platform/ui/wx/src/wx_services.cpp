@@ -85,9 +85,13 @@ std::optional<std::vector<std::string>> WxBackend::ShowFileDialog(const FileDial
     return chosen;
 }
 
-wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at) {
+wxRect WorkArea(wxWindow* top) {
     int index = wxDisplay::GetFromWindow(top);
-    wxRect area = wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at) {
+    wxRect area = WorkArea(top);
     wxSize size = top->GetSize();
     at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
     at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
