@@ -7,16 +7,21 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <wx/clipbrd.h>
+#include <wx/display.h>
+#include <wx/grid.h>
 #include <wx/imaglist.h>
 #include <wx/treectrl.h>
 #include <wx/timer.h>
@@ -126,6 +131,35 @@ void ExpectLaidOut(ui::Window& d, ui::WxWindow& w) {
     }
 }
 
+// The window inside the work area of its display, and every column of each
+// grid reachable by its scroll bar inside the window.
+void ExpectOnScreen(ui::WxWindow& w) {
+    wxRect area = wxDisplay(0u).GetClientArea();
+    wxRect outer = w.top->GetScreenRect();
+    EXPECT_TRUE(area.Contains(outer)) << "window " << outer.x << "," << outer.y << " " << outer.width << "x"
+                                      << outer.height;
+    wxRect client(w.top->ClientToScreen(wxPoint(0, 0)), w.top->GetClientSize());
+    for (const auto& [id, ctl] : w.controls) {
+        auto* grid = dynamic_cast<wxGrid*>(ctl);
+        if (grid == nullptr || grid->GetNumberCols() == 0) continue;
+        SCOPED_TRACE("grid " + std::to_string(id));
+        int colsRight = 0;
+        for (int col = 0; col < grid->GetNumberCols(); ++col) colsRight += grid->GetColSize(col);
+        int unitX = 0, unitY = 0;
+        grid->GetScrollPixelsPerUnit(&unitX, &unitY);
+        grid->Scroll(colsRight / std::max(1, unitX), -1);
+        int startX = 0, startY = 0;
+        grid->GetViewStart(&startX, &startY);
+        wxWindow* cells = grid->GetGridWindow();
+        EXPECT_GE(startX * unitX + cells->GetClientSize().x, colsRight) << "the last column";
+        wxRect shown(cells->ClientToScreen(wxPoint(0, 0)), cells->GetClientSize());
+        EXPECT_TRUE(client.Contains(shown)) << "cells " << shown.x << "," << shown.y << " " << shown.width << "x"
+                                            << shown.height;
+        EXPECT_TRUE(client.Contains(grid->GetScreenRect())) << "the grid and its scroll bars";
+        grid->Scroll(0, -1);
+    }
+}
+
 void TakePicture(const std::string& title, const std::string& name) {
     uitest::TakePicture(WINDOW_SHOT, title, std::string(UI_SMOKE_DIR) + "/" + name + ".png");
 }
@@ -179,6 +213,7 @@ TEST_F(UiLayout, EveryTemplateGivesEachControlItsNaturalSizeInsideTheWindowWitho
             std::printf("window %d %s: %dx%d\n", t->id, title.c_str(), size.x, size.y);
             EXPECT_LE(size.x, 1280);
             EXPECT_LE(size.y, 1024);
+            ExpectOnScreen(w);
             if (!t->title.empty()) TakePicture(title, "layout-" + picture);
         });
         EXPECT_EQ(ToolkitWarnings(err), "");
@@ -259,7 +294,10 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     ui::Frame frame;
     frame.SetMenu(vexa::res::kIdrMainFrame);
     frame.SetStyle(ui::kCaption | ui::kSysMenu | ui::kMinimizeBox);
-    frame.Bounds() = ui::Rect{0, 0, 1280, 1024};
+    // As the program's frame: the screen's size at its bottom-right corner,
+    // shrunk to the form where the form is smaller, then centred.
+    wxSize screen = wxGetDisplaySize();
+    frame.Bounds() = ui::Rect{screen.x, screen.y, screen.x, screen.y};
     frame.SetTitle("Kelvane layout");
     frame.MarkCreated();
     ASSERT_TRUE(frame.CreateToolbar(vexa::res::kIdrToolbar));
@@ -267,10 +305,9 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     ui::FormView view(vexa::res::kIddForm);
     view.SetParentFrame(&frame);
     frame.SetView(&view);
-    ui::Size form = view.FormSize();
-    frame.Bounds() = ui::Rect{(1280 - form.cx) / 2, (1024 - form.cy) / 2, form.cx, form.cy};
     view.CreateControls(*vexa::res::Resources().Dialog(vexa::res::kIddForm));
-    view.ResizeParentToFit(false);
+    view.ResizeParentToFit(true);
+    frame.CenterWindow();
     ui::WxBackendImpl& impl = backend_->Impl();
     wxFrame* f = impl.MainWxFrame();
     ASSERT_NE(f, nullptr);
@@ -279,10 +316,14 @@ TEST_F(UiLayout, TheFormGivesEachControlItsNaturalSizeAndTheFrameFitsTheScreen) 
     Settle();
     ui::WxWindow& w = *impl.Find(&view);
     ExpectLaidOut(view, w);
+    wxRect client(wxPoint(0, 0), f->GetClientSize());
+    EXPECT_TRUE(client.Contains(w.top->GetRect())) << "the form " << w.top->GetSize().x << "x" << w.top->GetSize().y
+                                                   << " in the frame's " << client.width << "x" << client.height;
     wxSize outer = f->GetSize();
     std::printf("frame: %dx%d, form %dx%d\n", outer.x, outer.y, w.top->GetClientSize().x, w.top->GetClientSize().y);
     EXPECT_LE(outer.x, 1280);
     EXPECT_LE(outer.y, 1024);
+    EXPECT_TRUE(wxDisplay(0u).GetClientArea().Contains(f->GetScreenRect()));
     TakePicture("Kelvane layout", "layout-form");
     // The framework's bar commands show a check while their bar shows.
     EXPECT_TRUE(ShownChecked(f, "Toolbar"));
@@ -336,6 +377,122 @@ TEST_F(UiLayout, NumberEditsRefuseWhatIsNotDigitsTypedOrPasted) {
         }
     });
     if (!simulated && !pasted) GTEST_SKIP() << "the X server takes no simulated input";
+}
+
+// Typed over a selected "5": refused keys leave the selection, so the digit
+// after them replaces it, as in any digits-only edit.
+TEST_F(UiLayout, NumberEditsKeepTheSelectionOverRefusedKeys) {
+    struct Case {
+        const char* typed;
+        const char* expected;
+    };
+    const Case cases[] = {{"x7", "7"}, {"a-9x1", "91"}};
+    bool simulated = true;
+    Open(vexa::res::kIddOpenFiles, [&](ui::Dialog& d, ui::WxWindow& w) {
+        for (int id : {1062, 1063, 1069, 1071, 1074})
+            for (const Case& c : cases) {
+                SCOPED_TRACE("edit " + std::to_string(id) + " typed " + c.typed);
+                auto* edit = static_cast<wxTextCtrl*>(w.controls.at(id));
+                d.SetText(id, "5");
+                edit->SetFocus();
+                edit->SelectAll();
+                Settle();
+                wxUIActionSimulator sim;
+                simulated = simulated && sim.Text(c.typed);
+                if (!simulated) return;
+                // The keys arrive in order: once the last digit shows, all have.
+                std::string last(1, c.typed[std::string_view(c.typed).size() - 1]);
+                EXPECT_TRUE(uitest::YieldUntil([&] { return d.GetText(id).value_or("").ends_with(last); },
+                                               std::chrono::seconds(5)));
+                EXPECT_EQ(d.GetText(id).value_or("(none)"), c.expected);
+                EXPECT_EQ(ui::Utf8(edit->GetValue()), c.expected);
+            }
+    });
+    if (!simulated) GTEST_SKIP() << "the X server takes no simulated input";
+}
+
+// Num Lock pressed while the program waits for the user: "NUM" follows the
+// key at once, not at the next menu or run.
+TEST_F(UiLayout, TheNumLockIndicatorFollowsTheKeyWhileIdle) {
+    ui::Frame frame;
+    frame.SetStyle(ui::kCaption | ui::kSysMenu | ui::kMinimizeBox);
+    frame.Bounds() = ui::Rect{100, 100, 400, 200};
+    frame.SetTitle("Kelvane indicators");
+    frame.MarkCreated();
+    ASSERT_TRUE(frame.CreateStatusBar({"", "CAP", "NUM", "SCRL"}));
+    ui::WxBackendImpl& impl = backend_->Impl();
+    wxFrame* f = impl.MainWxFrame();
+    ASSERT_NE(f, nullptr);
+    f->Show();
+    ASSERT_TRUE(uitest::YieldUntil([&] { return impl.Ready(*impl.Find(&frame)); }));
+    Settle();
+    wxStatusBar* bar = f->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    // Twice: on and off again, whichever the server starts with.
+    for (int press = 0; press < 2; ++press) {
+        std::string expected = ui::Utf8(bar->GetStatusText(2)) == "NUM" ? "" : "NUM";
+        wxUIActionSimulator sim;
+        if (!sim.Char(WXK_NUMLOCK)) GTEST_SKIP() << "the X server takes no simulated input";
+        EXPECT_TRUE(uitest::YieldUntil([&] { return ui::Utf8(bar->GetStatusText(2)) == expected; },
+                                       std::chrono::seconds(1)))
+            << "press " << press << ": \"" << ui::Utf8(bar->GetStatusText(2)) << "\"";
+    }
+    frame.Destroy();
+    Settle();
+}
+
+// A control's rectangle as laid out, by the layer's id.
+wxRect At(ui::WxWindow& w, int id) { return w.controls.at(id)->GetRect(); }
+
+// Every template: a button beside a field on the field's row, "..." no wider
+// than the template or its text asks, buttons of one column one width, and
+// each group box round all that starts inside it, with bordered controls
+// never touching.
+TEST_F(UiLayout, ButtonsSitOnTheirRowsAndBoxesHoldTheirContents) {
+    using K = ui::ControlKind;
+    auto bordered = [](K k) { return k == K::Edit || k == K::Combo || k == K::PushButton; };
+    for (const ui::DialogTemplate* t : vexa::res::Resources().dialogs) {
+        SCOPED_TRACE("template " + std::to_string(t->id));
+        Open(t->id, [&](ui::Dialog& d, ui::WxWindow& w) {
+            std::map<std::pair<int, int>, int> columnWidth;
+            for (const auto& [id, c] : d.Controls()) {
+                if (c.kind != K::PushButton || !c.visible) continue;
+                SCOPED_TRACE("button " + std::to_string(id) + " " + c.text);
+                wxRect at = At(w, id);
+                if (c.text == "...") {
+                    int text = w.controls.at(id)->GetTextExtent("...").x;
+                    EXPECT_LE(at.width, std::max(c.cx, text + 32));
+                }
+                auto [mate, fresh] = columnWidth.try_emplace({c.x, c.cx}, at.width);
+                EXPECT_EQ(at.width, mate->second) << "a button above or below it";
+                for (const auto& [fid, f] : d.Controls()) {
+                    int fieldRow = f.kind == K::Combo ? std::min(f.cy, w.controls.at(fid)->GetBestSize().y) : f.cy;
+                    if ((f.kind != K::Edit && f.kind != K::Combo) || f.y + fieldRow <= c.y || f.y >= c.y + c.cy)
+                        continue;
+                    wxRect field = At(w, fid);
+                    EXPECT_NEAR(at.y + at.height / 2.0, field.y + field.height / 2.0, 1) << "field " << fid;
+                }
+            }
+            for (const auto& [bid, box] : d.Controls()) {
+                if (box.kind != K::GroupBox) continue;
+                wxRect frame = At(w, bid);
+                for (const auto& [id, c] : d.Controls())
+                    if (id != bid && c.visible && c.y > box.y && c.y < box.y + box.cy && c.x > box.x &&
+                        c.x < box.x + box.cx) {
+                        SCOPED_TRACE("box " + box.text + ", control " + std::to_string(id));
+                        EXPECT_LT(At(w, id).GetBottom() + 1, frame.GetBottom()) << "inside the box's edge";
+                    }
+            }
+            for (const auto& [a, ca] : d.Controls())
+                for (const auto& [b, cb] : d.Controls()) {
+                    if (!bordered(ca.kind) || !bordered(cb.kind) || !ca.visible || !cb.visible || ca.y >= cb.y)
+                        continue;
+                    wxRect upper = At(w, a), lower = At(w, b);
+                    if (upper.GetRight() < lower.x || lower.GetRight() < upper.x) continue;
+                    EXPECT_GT(lower.y, upper.GetBottom() + 1) << "controls " << a << " over " << b;
+                }
+        });
+    }
 }
 
 }  // namespace

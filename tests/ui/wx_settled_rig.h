@@ -6,8 +6,10 @@
 
 #include <wx/timer.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -66,8 +68,15 @@ bool YieldUntil(Pred done, std::chrono::milliseconds timeout = std::chrono::seco
 }
 
 // The top-level window titled `title` as the PNG `png`, for people to look
-// at; `shotScript` dumps a window by its title.
-inline void TakePicture(const std::string& shotScript, const std::string& title, const std::string& png) {
+// at; `shotScript` dumps a window by its title. Drawn at another font than
+// the default (ORVANE_TEST_FONT), the picture's name carries the font's.
+inline void TakePicture(const std::string& shotScript, const std::string& title, std::string png) {
+    if (const char* font = std::getenv("ORVANE_TEST_FONT"); font != nullptr && *font != '\0') {
+        std::string suffix = "-";
+        for (const char* ch = font; *ch != '\0'; ++ch)
+            suffix += *ch == ' ' ? '-' : static_cast<char>(std::tolower(static_cast<unsigned char>(*ch)));
+        png.insert(png.size() - std::filesystem::path(png).extension().string().size(), suffix);
+    }
     std::filesystem::create_directories(std::filesystem::path(png).parent_path());
     const std::string xwd = png + ".xwd";
     std::string shotTitle = title;

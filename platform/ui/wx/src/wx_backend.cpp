@@ -70,7 +70,9 @@ void WxBackendImpl::CreateView(FormView& view) {
     CreateControls(w);
     // The frame holds the form as laid out, larger than its template's.
     Size form = view.FormSize();
-    formGrowth_ = Size{std::max(0, w.laidOut.cx - form.cx), std::max(0, w.laidOut.cy - form.cy)};
+    // Less than nothing when the form was fitted to the screen.
+    formGrowth_ = Size{w.laidOut.cx - form.cx, w.laidOut.cy - form.cy};
+    formLaidOut_ = w.laidOut;
     placed_ = false;
     SyncFrame(*frame_);
 }
@@ -130,9 +132,9 @@ int WxBackendImpl::RunModal(Dialog& dialog) {
         return kIdCancel;
     }
     auto* d = static_cast<wxDialog*>(w->top);
-    // Placed where the model put it, about the same centre once grown.
+    // Placed where the model put it, about the same centre once laid out.
     const Rect& b = dialog.Bounds();
-    d->Move(b.x - std::max(0, w->laidOut.cx - b.cx) / 2, b.y - std::max(0, w->laidOut.cy - b.cy) / 2);
+    d->Move(OnScreen(d, wxPoint(b.x - (w->laidOut.cx - b.cx) / 2, b.y - (w->laidOut.cy - b.cy) / 2)));
     modal_.push_back(&dialog);
     if (!dialog.Ended()) d->ShowModal();
     modal_.pop_back();

@@ -28,7 +28,9 @@ wxWindow* MakeControl(wxWindow* parent, int wxId, const Control& c) {
         case ControlKind::IconStatic:
             return new wxStaticBitmap(parent, wxId, ImageBitmap(c.icon), pos, size);
         case ControlKind::PushButton:
-            return new wxButton(parent, wxId, Wx(c.text), pos, size);
+            // The template's width, or what the text needs: never the
+            // toolkit's wider least button ("..." stays small).
+            return new wxButton(parent, wxId, Wx(c.text), pos, size, wxBU_EXACTFIT);
         case ControlKind::IconButton:
             return new wxBitmapButton(parent, wxId, ImageBitmap(c.icon), pos, size);
         case ControlKind::CheckBox:
@@ -165,6 +167,8 @@ LayoutKind LayoutKindOf(ControlKind k) {
             return LayoutKind::Field;
         case ControlKind::GroupBox:
             return LayoutKind::Box;
+        case ControlKind::PushButton:
+            return LayoutKind::Button;
         default:
             return LayoutKind::Other;
     }
@@ -182,6 +186,7 @@ LayoutItem ItemOf(const Control& c, wxWindow* ctl) {
     item.at = Rect{c.x, c.y, c.cx, c.cy};
     item.combo = c.kind == ControlKind::Combo;
     item.widen = ShowsText(c.kind) && item.kind != LayoutKind::Field;
+    item.stretch = c.kind == ControlKind::Grid || c.kind == ControlKind::ReportList || c.kind == ControlKind::Tree;
     if (ShowsText(c.kind)) {
         wxSize natural = ctl->GetBestSize();
         item.natural = Size{natural.x, natural.y};
@@ -225,10 +230,38 @@ std::vector<int> CreationOrder(Window* model) {
     return order;
 }
 
+// A typed character the edit may not hold never reaches it: the text and the
+// selection stay as they were, so the next key replaces the selection.
+void FilterKeys(Window* model, int id, wxWindow* ctl) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(ctl);
+    if (edit == nullptr) return;
+    edit->Bind(wxEVT_CHAR, [model, id, edit](wxKeyEvent& e) {
+        wxChar ch = e.GetUnicodeKey();
+        const Control* c = model->Find(id);
+        if (c == nullptr || ch == WXK_NONE || ch < 0x20 || ch == WXK_DELETE || e.HasModifiers()) return e.Skip();
+        long from = 0, to = 0;
+        edit->GetSelection(&from, &to);
+        wxString text = edit->GetValue();
+        text.replace(static_cast<size_t>(from), static_cast<size_t>(to - from), wxString(ch));
+        if (EditAccepts(*c, Utf8(text))) return e.Skip();
+        wxBell();
+    });
+}
+
+// The largest client area the window's top-level window may have: the
+// work area of its display less the window's own frame and bars.
+Size ClientLimit(wxWindow* top) {
+    wxWindow* outer = wxGetTopLevelParent(top);
+    if (outer == nullptr) return {};
+    wxRect area = WorkArea(outer);
+    wxSize frame = outer->GetSize() - outer->GetClientSize();
+    return Size{std::max(0, area.width - frame.x), std::max(0, area.height - frame.y)};
+}
+
 }  // namespace
 
-// Typed or pasted text the edit may not hold: the model's text comes back,
-// the caret where the refused text began.
+// Pasted text the edit may not hold (typed keys are filtered before): the
+// model's text comes back, the caret where the refused text began.
 void WxBackendImpl::Refuse(wxCommandEvent& e, const Control& c) {
     auto* edit = dynamic_cast<wxTextCtrl*>(e.GetEventObject());
     if (edit == nullptr) return;
@@ -265,6 +298,7 @@ void WxBackendImpl::CreateControls(WxWindow& w) {
             if (c.kind == ControlKind::Radio) w.radioNone[id] = radioNone;
             w.controls[id] = ctl;
             w.toLayer[wxId] = id;
+            if (c.Has(kDigitsOnly)) FilterKeys(w.model, id, ctl);
             SyncControl(w, id);
         }
     BindControlEvents(w);
@@ -274,6 +308,7 @@ void WxBackendImpl::CreateControls(WxWindow& w) {
 void WxBackendImpl::PlaceControls(WxWindow& w) {
     LayoutInput in;
     in.window = Size{w.model->Bounds().cx, w.model->Bounds().cy};
+    in.limit = ClientLimit(w.top);
     std::vector<wxWindow*> placed;
     for (const auto& [id, ctl] : w.controls) {
         in.items.push_back(ItemOf(*w.model->Find(id), ctl));

@@ -1,5 +1,7 @@
 // The main frame: menu bar, toolbar and status bar mirrored from the model,
 // commands routed back to it.
+#include <algorithm>
+
 #include <wx/toolbar.h>
 #include <wx/utils.h>
 
@@ -83,6 +85,9 @@ void WxBackendImpl::CreateFrame(Frame& frame) {
         e.Skip();
         if (frame_ == nullptr) return;
         frame_->OnIdle();
+        // A lock key's change comes with the events that end in idle, as a
+        // desktop framework's indicators follow it.
+        SyncIndicators(*frame_);
         if (WxWindow* fw = Find(frame_); fw != nullptr && fw->painted) fw->idleAfterPaint = true;
     });
 }
@@ -154,14 +159,21 @@ void WxBackendImpl::SyncBars(Frame& frame) {
     if (wxStatusBar* sb = wxFrame_->GetStatusBar()) {
         StatusBar& st = frame.GetStatusBar();
         if (!st.panes.empty() && Utf8(sb->GetStatusText(0)) != st.panes[0]) sb->SetStatusText(Wx(st.panes[0]), 0);
-        // Key states are best effort: the toolkit may not know them.
-        static const wxKeyCode keys[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
-        for (int i = 0; i < 3 && i + 1 < static_cast<int>(st.panes.size()) && i + 1 < sb->GetFieldsCount(); ++i) {
-            bool on = wxGetKeyState(keys[i]);
-            wxString text = on ? Wx(st.panes[static_cast<size_t>(i) + 1]) : wxString();
-            if (sb->GetStatusText(i + 1) != text) sb->SetStatusText(text, i + 1);
-        }
+        SyncIndicators(frame);
         if (sb->IsShown() != st.visible) sb->Show(st.visible);
+    }
+}
+
+void WxBackendImpl::SyncIndicators(Frame& frame) {
+    wxStatusBar* sb = wxFrame_ != nullptr ? wxFrame_->GetStatusBar() : nullptr;
+    if (sb == nullptr) return;
+    const StatusBar& st = frame.GetStatusBar();
+    // Key states are best effort: the toolkit may not know them.
+    static const wxKeyCode keys[3] = {WXK_CAPITAL, WXK_NUMLOCK, WXK_SCROLL};
+    for (int i = 0; i < 3 && i + 1 < static_cast<int>(st.panes.size()) && i + 1 < sb->GetFieldsCount(); ++i) {
+        bool on = wxGetKeyState(keys[i]);
+        wxString text = on ? Wx(st.panes[static_cast<size_t>(i) + 1]) : wxString();
+        if (sb->GetStatusText(i + 1) != text) sb->SetStatusText(text, i + 1);
     }
 }
 
@@ -189,9 +201,12 @@ void WxBackendImpl::SyncFrame(Frame& frame) {
     placedAt_ = b;
     wxFrame_->SetMinSize(wxDefaultSize);
     wxFrame_->SetMaxSize(wxDefaultSize);
-    wxFrame_->SetClientSize(b.cx + formGrowth_.cx, b.cy + formGrowth_.cy);
+    // Bounds the program kept to the screen (a form larger than it) and a
+    // form fitted to the screen give up nothing twice.
+    auto client = [](int bound, int growth, int laidOut) { return std::max(bound + growth, std::min(bound, laidOut)); };
+    wxFrame_->SetClientSize(client(b.cx, formGrowth_.cx, formLaidOut_.cx), client(b.cy, formGrowth_.cy, formLaidOut_.cy));
     wxSize outer = wxFrame_->GetSize();
-    wxFrame_->Move(b.x + b.cx / 2 - outer.x / 2, b.y + b.cy / 2 - outer.y / 2);
+    wxFrame_->Move(OnScreen(wxFrame_, wxPoint(b.x + b.cx / 2 - outer.x / 2, b.y + b.cy / 2 - outer.y / 2)));
     if (!(frame.Style() & kThickFrame)) {
         wxFrame_->SetMinSize(outer);
         wxFrame_->SetMaxSize(outer);

@@ -97,6 +97,8 @@ public:
     void SyncFrame(Frame& frame);
     bool CreateBar(Frame& frame, BarKind kind);
     void SyncBars(Frame& frame);
+    // The lock keys' panes from the keyboard's state.
+    void SyncIndicators(Frame& frame);
     void DestroyFrame();
 
     // Controls (wx_controls.cpp).
@@ -147,7 +149,8 @@ private:
     wxFrame* wxFrame_ = nullptr;
     Rect placedAt_;
     bool placed_ = false;
-    Size formGrowth_;  // what the form's natural sizes added to its template
+    Size formGrowth_;  // what the form's natural sizes added to its template (less when fitted)
+    Size formLaidOut_;  // the form as laid out
     std::map<int, int> menuToLayer_;
     std::map<int, int> menuToWx_;
     std::vector<Dialog*> modal_;
@@ -163,6 +166,12 @@ inline std::string Utf8(const wxString& s) {
     auto b = s.utf8_str();
     return std::string(b.data(), b.length());
 }
+// The work area of the display the window stands on (the first display's
+// while it stands on none).
+wxRect WorkArea(wxWindow* top);
+// `at` moved as little as it takes to keep the window inside its display's
+// work area (its top-left corner first when it is larger).
+wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at);
 // An image resource as a bitmap (an empty one when missing).
 wxBitmap ImageBitmap(int id);
 // "&File" stays; "\t" accelerator texts pass through.

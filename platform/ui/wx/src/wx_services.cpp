@@ -1,4 +1,5 @@
-// Boxes, the file dialog, the busy cursor, screen size and dialog units.
+// Boxes, the file dialog, the busy cursor, screen size, places on it and
+// dialog units.
 #include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
@@ -82,6 +83,19 @@ std::optional<std::vector<std::string>> WxBackend::ShowFileDialog(const FileDial
     std::vector<std::string> chosen;
     for (const wxString& p : paths) chosen.push_back(Utf8(p));
     return chosen;
+}
+
+wxRect WorkArea(wxWindow* top) {
+    int index = wxDisplay::GetFromWindow(top);
+    return wxDisplay(index == wxNOT_FOUND ? 0u : static_cast<unsigned>(index)).GetClientArea();
+}
+
+wxPoint OnScreen(wxTopLevelWindow* top, wxPoint at) {
+    wxRect area = WorkArea(top);
+    wxSize size = top->GetSize();
+    at.x = std::max(area.x, std::min(at.x, area.GetRight() + 1 - size.x));
+    at.y = std::max(area.y, std::min(at.y, area.GetBottom() + 1 - size.y));
+    return at;
 }
 
 Size WxBackend::ScreenSize() const {
