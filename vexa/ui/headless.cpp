@@ -59,6 +59,7 @@ struct WindowRun {
     std::vector<FailedOutput> failed;
     std::vector<std::string> boxes;  // from the press of OK on
     std::string refusedChoice;       // an option the dialog did not take
+    std::string refusedOutputs;      // OK refused: an output is an input, or names clash
 };
 
 // "Open Files" answered as the options chose: back to the disk when the
@@ -85,6 +86,7 @@ void AnswerOpenFiles(ui::HeadlessBackend& backend, const Arguments& args, std::s
 void Session(ui::Driver& driver, CVexaApp& app, WindowRun& run) {
     driver.Command(res::kCmdOpenFiles);
     auto* view = dynamic_cast<CVexaView*>(app.View());
+    if (view != nullptr) run.refusedOutputs = view->Controller().OutputsRefusal();
     if (view != nullptr && view->Controller().streamState.filesOpen) {
         driver.Command(res::kCmdValidate);
         while (!view->LastRunEnd()) driver.PumpWait(std::chrono::seconds(1));
@@ -205,6 +207,10 @@ int RunHeadless(int argc, char** argv) {
     const WindowRun run = RunThroughWindow(args, startup);
     if (!run.refusedChoice.empty()) {
         std::fprintf(stderr, "vexa: %s\n", run.refusedChoice.c_str());
+        return 2;
+    }
+    if (!run.refusedOutputs.empty()) {
+        std::fprintf(stderr, "vexa: %s\n", run.refusedOutputs.c_str());
         return 2;
     }
     if (!run.started) return 1;
