@@ -9,12 +9,22 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_recording.h"
+
+extern char** environ;
 
 namespace {
 
@@ -143,6 +153,140 @@ TEST(HeadlessFiles, DirectoryRunNamesAreVisibleAndNeverShared) {
     EXPECT_TRUE(Contains(r.err, "n/x/y.z.ch10")) << r.err;
     EXPECT_TRUE(Contains(r.err, "n/x.y/z.ch10")) << r.err;
     EXPECT_TRUE(fs::is_empty(out)) << "nothing is written";
+}
+
+std::string WithDir(std::string text, const std::string& dir) {
+    for (std::size_t at = text.find("DIR"); at != std::string::npos; at = text.find("DIR", at + dir.size()))
+        text.replace(at, 3, dir);
+    return text;
+}
+
+// Each refusal or failure names the file it concerns and, where the system
+// gave one, its reason; "Validation completed" only when every file was.
+TEST(HeadlessFiles, EveryRefusalSaysWhatAndWhy) {
+    TempDir dir;
+    const ch10fix::Bytes sample = ch10gen::SampleRecording();
+    for (const char* sub : {"out", "only-c10", "first-bad", "dangling", "abs"}) fs::create_directories(dir.File(sub));
+    for (const char* name : {"s.ch10", "only-c10/a.c10", "first-bad/b.ch10", "dangling/a.ch10", "locked.ch10"})
+        ASSERT_TRUE(ch10fix::WriteFile(dir.File(name), sample));
+    ASSERT_TRUE(ch10fix::WriteFile(dir.File("empty.ch10"), {}));
+    ASSERT_TRUE(ch10fix::WriteFile(dir.File("first-bad/a.ch10"), {1, 2, 3}));
+    fs::create_symlink("nowhere.ch10", dir.File("dangling/b.ch10"));
+    fs::permissions(dir.File("locked.ch10"), fs::perms::none);
+    const bool root = ::geteuid() == 0;  // reads and writes whatever the permissions
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;  // "DIR" stands for the test's folder
+        int status;
+        std::string out;                // exact, "DIR" standing for the folder
+        std::vector<std::string> err;   // parts of it, in this order
+        bool needsPermissions = false;
+    };
+    const Case cases[] = {
+        {"missing recording", {"nosuch.ch10"}, 1, "",
+         {"Error reading TMATS Packet from 'nosuch.ch10'\nvexa: cannot read nosuch.ch10: No such file or directory\n"}},
+        {"empty recording", {"empty.ch10"}, 1, "",
+         {"Error reading TMATS Packet from 'empty.ch10'\nvexa: cannot read empty.ch10: the file is empty\n"}},
+        {"unreadable recording", {"locked.ch10"}, 1, "",
+         {"vexa: cannot read locked.ch10: Permission denied\n"}, true},
+        {"missing output folder", {"--output-dir", "DIR/missing", "s.ch10"}, 1, "",
+         {"Error opening output file\nvexa: cannot open DIR/missing/validate.log: No such file or directory\n"}},
+        {"absolute output file", {"--output-file", "DIR/abs/run.log", "s.ch10"}, 0,
+         "Validation completed\nDIR/abs/run.log.TMATS.tmt\nDIR/abs/run.log\nDIR/abs/run.log.summary.txt\n", {}},
+        {"absolute output file beside an output folder", {"--output-dir", "out", "--output-file", "/x.log", "s.ch10"}, 2,
+         "", {"vexa: --output-file /x.log is absolute: give it without --output-dir\n"}},
+        {"external TMATS for a directory", {"--tmats", "s.ch10", "only-c10"}, 2, "",
+         {"vexa: --tmats needs PATH to be one recording, not a directory\n"}},
+        {"a folder without *.ch10 files", {"only-c10"}, 1, "",
+         {"Can't find source file(s).\n", "vexa: only-c10 holds no file named \"*.ch10\""}},
+        {"first recording unreadable", {"--output-dir", "out", "first-bad"}, 1, "",
+         {"Error reading TMATS Packet from 'first-bad/a.ch10'\n", "Validated 0 of 2 files\n"}},
+        {"a dangling link after a recording", {"--output-dir", "out", "dangling"}, 1,
+         "out/dangling.a.TMATS.tmt\nout/dangling.a.log\nout/dangling.a.summary.txt\n",
+         {"Validated 1 of 2 files\nvexa: cannot read dangling/b.ch10: No such file or directory\n"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsPermissions && root) continue;
+        std::vector<std::string> args{"--headless"};
+        for (const std::string& a : c.args) args.push_back(WithDir(a, dir.Path()));
+        ch10fix::ProgramRun r = Vexa(dir.Path(), args);
+        EXPECT_EQ(r.ExitCode(), c.status) << r.err;
+        EXPECT_EQ(r.out, WithDir(c.out, dir.Path()));
+        std::size_t from = 0;
+        for (const std::string& part : c.err) {
+            const std::size_t at = r.err.find(WithDir(part, dir.Path()), from);
+            EXPECT_NE(at, std::string::npos) << part << "\nin\n" << r.err;
+            if (at != std::string::npos) from = at;
+        }
+    }
+}
+
+// The program run in `cwd` with its standard output and error in files,
+// left running for the test to signal.
+struct Started {
+    pid_t pid = -1;
+    std::string out, err;  // the files
+};
+
+Started Start(const std::string& cwd, const std::vector<std::string>& args) {
+    ::setenv("ORVANE_REGISTRY_DIR", (cwd + "/no-registry").c_str(), 1);
+    Started s;
+    s.out = cwd + "/stdout.txt";
+    s.err = cwd + "/stderr.txt";
+    std::vector<std::string> all{VEXA_PROGRAM};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const std::string here = fs::current_path().string();
+    fs::current_path(cwd);
+    if (posix_spawn(&s.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) s.pid = -1;
+    fs::current_path(here);
+    posix_spawn_file_actions_destroy(&actions);
+    return s;
+}
+
+// SIGINT or SIGTERM stops the run as Stop does: the outputs are closed, the
+// temporary TMATS log is removed, standard error says so and the status is
+// not 0. The log is a FIFO the test reads only after the signal, so the run
+// is held alive, with the signal handling in place, until the signal came.
+TEST(HeadlessFiles, AStopSignalEndsTheRunAndLeavesNoTemporaryFile) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        TempDir dir;
+        const std::string out = dir.File("out");
+        fs::create_directories(out);
+        // Far more listing than a pipe holds.
+        ASSERT_TRUE(ch10gen::WriteStream(dir.File("big.ch10"), 48u << 20));
+        ASSERT_EQ(::mkfifo((out + "/validate.log").c_str(), 0644), 0);
+        const Started run = Start(dir.Path(), {"--headless", "--all-packets", "--output-dir", out, "big.ch10"});
+        ASSERT_GT(run.pid, 0);
+        // Opened once the dialog's OK opens the log: the handlers are in place.
+        const int fifo = ::open((out + "/validate.log").c_str(), O_RDONLY);
+        ASSERT_GE(fifo, 0);
+        char byte = 0;
+        ASSERT_EQ(::read(fifo, &byte, 1), 1);
+        ASSERT_EQ(::kill(run.pid, signal), 0);
+        std::vector<char> buffer(1 << 16);
+        while (::read(fifo, buffer.data(), buffer.size()) > 0) {
+        }
+        ::close(fifo);
+        int status = 0;
+        ASSERT_EQ(::waitpid(run.pid, &status, 0), run.pid);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        const std::string err = ch10fix::ReadText(run.err);
+        EXPECT_TRUE(Contains(err, signal == SIGINT ? "vexa: stopped by SIGINT" : "vexa: stopped by SIGTERM")) << err;
+        EXPECT_FALSE(Contains(ch10fix::ReadText(run.out), "Validation completed"));
+        for (const auto& e : fs::directory_iterator(out))
+            EXPECT_EQ(e.path().filename().string().find("fn"), std::string::npos) << e.path();
+    }
 }
 
 }  // namespace
