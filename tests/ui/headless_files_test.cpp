@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -221,6 +222,28 @@ TEST(HeadlessFiles, EveryRefusalSaysWhatAndWhy) {
             if (at != std::string::npos) from = at;
         }
     }
+}
+
+// Standard output lists every file the run wrote, the Space Delimited
+// listings too, and nothing it did not write.
+TEST(HeadlessFiles, SpaceDelimitedListsEveryFileWritten) {
+    TempDir dir;
+    const std::string out = dir.File("out");
+    fs::create_directories(out);
+    ASSERT_TRUE(ch10fix::WriteFile(dir.File("s.ch10"), ch10gen::SampleRecording()));
+    ch10fix::ProgramRun r = Vexa(dir.Path(), {"--headless", "--space-delimited", "--output-dir", out, "s.ch10"});
+    ASSERT_EQ(r.ExitCode(), 0) << r.err;
+    std::set<std::string> listed;
+    std::istringstream lines(r.out);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "Validation completed");
+    while (std::getline(lines, line)) listed.insert(line);
+    std::set<std::string> present;
+    for (const auto& e : fs::directory_iterator(out)) present.insert(e.path().string());
+    EXPECT_EQ(listed, present);
+    EXPECT_TRUE(listed.count(out + "/validate.logTMATS"));
+    EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [](const std::string& f) { return Contains(f, "_chan"); }));
 }
 
 // The program run in `cwd` with its standard output and error in files,
