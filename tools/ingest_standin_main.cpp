@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
             absent = true;
             continue;
         }
+        if (!tools::UsageLists(kUsage, arg)) return Usage(("unknown option " + arg).c_str());
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
         const char* value = argv[++i];
         const std::string text = value;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/file_identity.h"
 #include "sandral.h"
 #include "sandral_state.h"
 #include "stepping.h"
@@ -21,6 +22,24 @@ const char kUsage[] = "usage: sandral-list [-o FILE] [-n COUNT] RECORDING\n";
 
 int Usage() { return tools::ShowUsage(kUsage, false); }
 
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "sandral-list: %s\n", why.c_str());
+    return Usage();
+}
+
+// A count of packets: digits only, 1 or more.
+bool ParseCount(const char* text, int& count) {
+    if (*text == '\0') return false;
+    long long n = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        n = n * 10 + (*p - '0');
+        if (n > INT_MAX) n = INT_MAX;
+    }
+    count = static_cast<int>(n);
+    return count > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -29,12 +48,30 @@ int main(int argc, char** argv) {
     std::string recording;
     int count = INT_MAX;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "-o") == 0 && i + 1 < argc) output = argv[++i];
-        else if (std::strcmp(argv[i], "-n") == 0 && i + 1 < argc) count = std::atoi(argv[++i]);
-        else if (argv[i][0] == '-' || !recording.empty()) return Usage();
-        else recording = argv[i];
+        const std::string arg = argv[i];
+        const bool takesValue = arg == "-o" || arg == "-n";
+        if (takesValue && i + 1 >= argc) return Refuse("missing value after " + arg);
+        if (arg == "-o") {
+            output = argv[++i];
+        } else if (arg == "-n") {
+            if (!ParseCount(argv[++i], count)) return Refuse("-n takes a count of packets (1 or more), not \"" +
+                                                              std::string(argv[i]) + "\"");
+        } else if (!arg.empty() && arg[0] == '-') {
+            return Refuse("unknown option " + arg);
+        } else if (!recording.empty()) {
+            return Refuse("one RECORDING only");
+        } else {
+            recording = arg;
+        }
     }
     if (recording.empty()) return Usage();
+    // The listing never takes the place of what it lists.
+    if (!output.empty() &&
+        platform::SameFile(platform::IdentifyFile(output), platform::IdentifyFile(recording))) {
+        std::fprintf(stderr, "sandral-list: the output %s is the recording %s; nothing was written\n",
+                     output.c_str(), recording.c_str());
+        return 2;
+    }
 
     sandral::BrowseState& b = sandral::State().browse;
     b.recordingPath = recording;
@@ -62,7 +99,13 @@ int main(int argc, char** argv) {
         return 1;
     }
     sandral::run_decode_loop();
+    const bool listedNothing = b.packetCount == count;
     b.outputStream.Close();
     ZADODOD_Close();
+    if (!record && listedNothing) {
+        std::fprintf(stderr, "sandral-list: %s: not a Chapter 10 recording (no setup record, no packet)\n",
+                     recording.c_str());
+        return 1;
+    }
     return 0;
 }

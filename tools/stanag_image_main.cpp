@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
             directory = false;
             continue;
         }
+        if (!tools::UsageLists(kUsage, arg)) return Usage("unknown option " + arg);
         if (i + 1 >= argc) return Usage("missing value after " + arg);
         const std::string value = argv[++i];
         uint64_t n = 0;

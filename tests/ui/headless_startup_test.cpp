@@ -131,6 +131,10 @@ TEST(HeadlessStartup, HelpPrintsTheUsageAndSucceeds) {
         ch10fix::ProgramRun r = Vexa(dir.Path(), {"--headless", help});
         EXPECT_EQ(r.ExitCode(), 0);
         EXPECT_EQ(r.out.rfind("usage: vexa --headless", 0), 0u) << r.out;
+        // The engine applies both time tolerances as microseconds.
+        for (const char* line : {"--intra-packet-tolerance US  intra-packet time error tolerance in microseconds",
+                                 "--time-packet-tolerance US   time packet relative error tolerance in microseconds"})
+            EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
         EXPECT_FALSE(fs::exists(server + ".started"));
     }

@@ -333,6 +333,7 @@ TEST(OpenFilesDialog, FailedOkKeepsTheDialogOpen) {
         std::vector<std::string> prefixes;
         std::string caption;  // "" the program's title
         int focus;            // 0 unchanged
+        const char* outputFile = nullptr;  // in the rig's directory, nullptr the stored default
     };
     const Case cases[] = {
         {"missing TMATS file", 1, "good.ch10", "missing.tmt", "empty", {"TMATS file does not exist!"}, "", 0},
@@ -348,6 +349,8 @@ TEST(OpenFilesDialog, FailedOkKeepsTheDialogOpen) {
         // A new user's empty text would name the root: nothing is scanned.
         {"no source directory", 0, "", nullptr, nullptr, {"Empty or Invalid Directory."}, "Kelvane", 1022},
         {"blank source directory", 0, "", nullptr, "  ", {"Empty or Invalid Directory."}, "Kelvane", 1022},
+        {"the log would overwrite the recording", 1, "good.ch10", nullptr, "empty", {"The output file '"}, "Kelvane",
+         0, "good.ch10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -366,6 +369,10 @@ TEST(OpenFilesDialog, FailedOkKeepsTheDialogOpen) {
             rig.SetUser("SourceDir1", sourceDir == "empty" ? emptyDir : sourceDir == "bad" ? badDir : sourceDir);
         }
         if (*c.source) rig.SetUser("Input1", rig.dir.File(c.source));
+        if (c.outputFile) {
+            rig.SetUser("OutputDir1", rig.dir.Path());
+            rig.SetUser("OutputFile", c.outputFile);
+        }
         if (c.tmats) {
             rig.SetUser("ExternTMATS1", rig.dir.File(c.tmats));
             rig.SetUser("UseExtern", "0");
@@ -389,6 +396,7 @@ TEST(OpenFilesDialog, FailedOkKeepsTheDialogOpen) {
             EXPECT_EQ(boxes.back().icon, ui::Icon::Warning);
         }
         EXPECT_EQ(ch10fix::ReadText(rig.reg.UserFile()), hiveBefore);
+        EXPECT_EQ(ch10fix::ReadFile(rig.dir.File("good.ch10")), SetupRecord(kThreeChannels));
     }
 }
 

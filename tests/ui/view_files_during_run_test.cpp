@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -90,8 +91,12 @@ TEST(ViewFilesDuringRun, BothListsLeaveTheLiveRunsNamesAlone) {
 TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     AppRig rig;
     ASSERT_TRUE(rig.Start());
+    rig::FakeInput input;
+    // The run is held in its second read until the chooser has read once,
+    // so the chooser always meets a live run however fast the machine.
+    input.AddRule({"busy.ch10", 2, rig::FakeInput::Action::Block});
     vexa::EngineTestAccess::ResetModuleState();
-    vexa::CVexaView view;
+    vexa::CVexaView view(input);
     vexa::ValidationEngine& e = view.Controller();
     const std::string recording = rig.dir.File("busy.ch10");
     ASSERT_TRUE(ch10fix::WriteFile(recording, rig::BusyStream(3'000'000)));
@@ -102,9 +107,14 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     texts.outputDir = rig.dir.Path();
     ASSERT_TRUE(e.OpenFiles(texts));
     e.Validate();
+    ASSERT_TRUE(input.blocked.WaitFor(60s));
     int drops = 0;
     int mostNames = 0;
     rig.ui.backend.AnswerModal(res::kIddViewOutputFile, [&](ui::Dialog& d, ui::Driver& dr) {
+        EXPECT_TRUE(vexa::EngineTestAccess::Running(e));
+        EXPECT_TRUE(dr.DropDown(d, 1071));
+        ++drops;
+        input.release.Open();
         // While the run names its listings, then once after its end.
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (vexa::EngineTestAccess::Running(e) && std::chrono::steady_clock::now() < until) {
@@ -117,6 +127,7 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
         dr.Escape(d);
     });
     view.OnViewOutputFile();
+    input.release.Open();
     ASSERT_TRUE(AwaitRunEnd(rig, view));
     EXPECT_GT(drops, 0) << "read while the run was live";
     // Channels 2 and 3 and the "TMATS" file, at least.

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/directory.h"
 #include "platform/format.h"
 #include "platform/path.h"
@@ -22,6 +25,39 @@ OutputNames NamesFromStem(const std::string& out, const std::string& logName, co
 }
 }  // namespace
 
+namespace {
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// The directory's components with "." and empty ones dropped and ".."
+// taking off the one before; a relative directory with ".." is first put
+// under the working directory, so no name depends on where ".." climbs from.
+std::vector<std::string> DirectoryComponents(std::string_view dir) {
+    std::vector<std::string_view> parts;
+    for (std::size_t at = 0; at <= dir.size();) {
+        std::size_t end = at;
+        while (end < dir.size() && !IsSeparator(dir[end])) ++end;
+        parts.push_back(dir.substr(at, end - at));
+        at = end + 1;
+    }
+    const bool relative = dir.empty() || !IsSeparator(dir.front());
+    std::vector<std::string> out;
+    if (relative && std::find(parts.begin(), parts.end(), "..") != parts.end()) {
+        std::error_code ec;
+        for (const auto& part : std::filesystem::current_path(ec))
+            if (part != "/") out.push_back(part.string());
+    }
+    for (std::string_view part : parts) {
+        if (part.empty() || part == ".") continue;
+        if (part == "..") {
+            if (!out.empty()) out.pop_back();
+            continue;
+        }
+        out.emplace_back(part);
+    }
+    return out;
+}
+}  // namespace
+
 OutputNames MakeOutputNames(std::string_view outputDir, std::string_view sourcePath, OutputNaming naming) {
     const std::string out(outputDir);
     if (naming == OutputNaming::LogNameAsGiven) return NamesFromStem(out, std::string(sourcePath), std::string(sourcePath));
@@ -31,12 +67,11 @@ OutputNames MakeOutputNames(std::string_view outputDir, std::string_view sourceP
     std::size_t dot = base.rfind('.');
     if (dot != std::string_view::npos) base = base.substr(0, dot);
 
-    while (!dir.empty() && dir.front() == '\\') dir.remove_prefix(1);
-    while (!dir.empty() && dir.front() == '/') dir.remove_prefix(1);
-    std::string name(dir);
-    for (char& c : name)
-        if (c == '\\' || c == '/') c = '.';
+    std::string name;
+    for (const std::string& part : DirectoryComponents(dir)) name += part + ".";
     name.append(base);
+    // A name starting with "." would hide the outputs from a plain listing.
+    name.erase(0, name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
 
     return NamesFromStem(out, name + ".log", name);
 }

@@ -21,8 +21,10 @@ struct OutputNames {
 
 enum class OutputNaming {
     // One source of a directory run: `name` is the source's path; its
-    // directory (leading separators dropped, separators turned into ".") and
-    // base name without its extension give the stem, and the log is stem + ".log".
+    // directory ("." and empty components dropped, ".." resolved, a relative
+    // one with ".." first put under the working directory; the components
+    // joined with ".") and base name without its extension give the stem,
+    // which never starts with "."; the log is stem + ".log".
     FromSource,
     // A single-file run: `name` is the log's file name as the user gave it,
     // and also the stem of the other names.

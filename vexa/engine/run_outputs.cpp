@@ -23,8 +23,7 @@ void RunOutputs::OpenOutputFiles(const OutputOpenRequest& request, EngineHost& h
 
     outputHandle = platform::OutputFile::Open(request.outputPath);
     if (!outputHandle.IsOpen()) {
-        host.PostMessageBox("Error opening output file");
-        NoteFailed(request.outputPath, true);
+        OpenFailed(request.outputPath, errno, "Error opening output file", host);
         return;
     }
 
@@ -37,8 +36,7 @@ void RunOutputs::OpenOutputFiles(const OutputOpenRequest& request, EngineHost& h
         const std::string name = request.outputPath + "TMATS";
         errorLineHandle = platform::OutputFile::Open(name);
         if (!errorLineHandle.IsOpen()) {
-            host.PostMessageBox("Error on opening tmats log file");
-            NoteFailed(name, true);
+            OpenFailed(name, errno, "Error on opening tmats log file", host);
             return;
         }
         listingNames[kListingSlots] = name;
@@ -85,8 +83,7 @@ platform::OutputFile* RunOutputs::ListingFile(int slot, uint32_t channelId, Engi
     if (!listingHandles[s].IsOpen()) {
         const int error = errno;
         listingFailed[s] = true;
-        host.PostMessageBox(platform::SystemErrorText(error));
-        NoteFailed(name, true);
+        OpenFailed(name, error, platform::SystemErrorText(error), host);
         return nullptr;
     }
     {

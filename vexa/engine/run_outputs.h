@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "vexa/engine/engine_host.h"
 #include "platform/output_file.h"
@@ -30,6 +31,8 @@ struct OutputOpenRequest {
 struct FailedOutput {
     std::string path;
     bool reported = false;  // its failure already showed a message of its own
+    int error = 0;          // the system's errno when its open failed, else 0
+    std::string box = {};   // the text of its message, when it showed one
 };
 
 struct RunOutputs {
@@ -49,8 +52,13 @@ struct RunOutputs {
     // Told of every output that could not be opened or written whole; any
     // thread. Set by the run controller.
     std::function<void(const FailedOutput&)> noteFailed;
-    void NoteFailed(const std::string& path, bool reported) const {
-        if (noteFailed) noteFailed({path, reported});
+    void NoteFailed(const std::string& path, bool reported, int error = 0, std::string box = {}) const {
+        if (noteFailed) noteFailed({path, reported, error, std::move(box)});
+    }
+    // Shows `box` through `host` for an output that could not be opened.
+    void OpenFailed(const std::string& path, int error, const std::string& box, EngineHost& host) const {
+        host.PostMessageBox(box);
+        NoteFailed(path, true, error, box);
     }
 
     // Opens the output file (and in Space Delimited the "TMATS" file) and

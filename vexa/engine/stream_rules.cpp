@@ -1,5 +1,6 @@
 #include "vexa/engine/stream_rules.h"
 
+#include <cerrno>
 #include <cinttypes>
 
 #include "ch10/data_type.h"
@@ -221,12 +222,14 @@ SectionResult WriteTmatsContent(StreamRulesState&, StreamEnv& env, PacketContext
         }
     }
     const ContentFileResult result = WriteContentFile(path, SetupRecordText(ctx.view, h));
+    const int error = result == ContentFileResult::OpenFailed ? errno : 0;
     if (result != ContentFileResult::Written) {
         // A copy cut short is no copy: it goes as an unopened one, but only
         // the open failure has a box of its own.
         const bool opened = result != ContentFileResult::OpenFailed;
-        if (!opened) env.host.PostMessageBox("Error on opening TMATS packet's content output file");
-        if (env.outputs) env.outputs->NoteFailed(path, !opened);
+        constexpr const char* kBox = "Error on opening TMATS packet's content output file";
+        if (!opened) env.host.PostMessageBox(kBox);
+        if (env.outputs) env.outputs->NoteFailed(path, !opened, error, opened ? "" : kBox);
         return SectionResult::SkipRest;
     }
     if (env.noteWritten) env.noteWritten(path);

@@ -10,6 +10,7 @@
 #include "vexa/engine/check_sections.h"
 #include "vexa/engine/file_run.h"
 #include "vexa/engine/frame.h"
+#include "vexa/engine/output_guard.h"
 
 namespace vexa {
 
@@ -278,8 +279,17 @@ bool ValidationEngine::OpenFilesOk(const OpenFilesTexts& texts, OpenFilesFailure
     runConfig.tmatsSource = texts.tmats;
     runConfig.sourcePath.clear();
     const std::string outputDir = StripTrailingSeparators(texts.outputDir);
+    outputsRefusal_.clear();
     failed = SelectSource(texts, outputDir, platform::JoinPath(outputDir, texts.outputFile));
     if (failed != OpenFilesFailure::None) return false;
+    // Before any output is opened: a run never writes over what it reads.
+    outputsRefusal_ =
+        CheckRunFiles(PlanRunFiles(runConfig, outputDir, texts.outputFile, texts.tmats, run_.SpaceDelimited()));
+    if (!outputsRefusal_.empty()) {
+        PostBox(outputsRefusal_, "Kelvane", BoxIcon::Warning);
+        failed = OpenFilesFailure::OutputsRefused;
+        return false;
+    }
 
     if (runConfig.inputHandle != -1 && runConfig.inputHandle != 0) {
         input_.Close(runConfig.inputHandle);

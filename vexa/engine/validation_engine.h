@@ -42,7 +42,15 @@ struct OpenFilesTexts {
 };
 
 // Which check of the Open Files OK failed; the dialog puts the focus by it.
-enum class OpenFilesFailure { None, TmatsMissing, NoChannelInfo, EmptySource, BadDirectory, SourceNotFound };
+enum class OpenFilesFailure {
+    None,
+    TmatsMissing,
+    NoChannelInfo,
+    EmptySource,
+    BadDirectory,
+    SourceNotFound,
+    OutputsRefused,  // an output is an input, or two recordings share a name
+};
 
 // What the processor does with one filled buffer.
 enum class BufferOutcome {
@@ -75,6 +83,9 @@ public:
     // channel table, source scan, input, output names and files. False
     // when a check failed (its box is posted); nothing is started.
     bool OpenFilesOk(const OpenFilesTexts& texts, OpenFilesFailure* failure = nullptr);
+    // The text of the last OK refused for its output files; empty after
+    // any other OK.
+    const std::string& OutputsRefusal() const { return outputsRefusal_; }
     // The dialog's channel-list acquisition for `runConfig.sourcePath`: the
     // record (NULL too) becomes TmatsInfo(); on success the channel table,
     // the stream rules and the version text follow it. NULL with the reason
@@ -205,6 +216,7 @@ private:
     void ClosePendingHandle();
     std::mutex quietMutex_;
     std::string quietEnd_;
+    std::string outputsRefusal_;  // UI thread
     mutable std::mutex writtenMutex_;
     std::vector<std::string> written_;
     std::vector<FailedOutput> failed_;

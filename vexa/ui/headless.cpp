@@ -1,6 +1,8 @@
 #include "vexa/ui/headless.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/headless_choices.h"
 #include "vexa/ui/headless_options.h"
+#include "vexa/ui/headless_report.h"
 #include "vexa/ui/permission.h"
 #include "vexa/ui/recorder_drives.h"
 #include "vexa/ui/startup.h"
@@ -50,17 +53,6 @@ void SeedUserSettings(platform::Registry& registry, const Arguments& args, bool 
     set("UseExtern", args.tmats.empty() ? "1" : "0");
 }
 
-// What the run through the window gives for the report.
-struct WindowRun {
-    bool started = false;  // start-up went through
-    bool ended = false;
-    RunEnd end;
-    std::vector<std::string> written;
-    std::vector<FailedOutput> failed;
-    std::vector<std::string> boxes;  // from the press of OK on
-    std::string refusedChoice;       // an option the dialog did not take
-};
-
 // "Open Files" answered as the options chose: back to the disk when the
 // stored source directory looked like a recorder drive, the choices, then
 // OK; Cancel when OK leaves it open or a choice was refused. The choices
@@ -81,13 +73,69 @@ void AnswerOpenFiles(ui::HeadlessBackend& backend, const Arguments& args, std::s
     });
 }
 
+// SIGINT and SIGTERM stop the run the way the Stop button does, so the
+// outputs are closed and the temporary TMATS log goes with the window.
+struct HeadlessState {
+    std::atomic<int> stopSignal{0};
+};
+
+HeadlessState& State() {
+    static HeadlessState state;
+    return state;
+}
+
+extern "C" void OnStopSignal(int signal) { State().stopSignal.store(signal); }
+
+class StopSignals {
+public:
+    StopSignals() {
+        State().stopSignal.store(0);
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        // A second signal ends the program at once, as it would have.
+        action.sa_flags = SA_RESETHAND;
+        // A signal the caller ignores (a background job's SIGINT) stays ignored.
+        ::sigaction(SIGINT, nullptr, &int_);
+        ::sigaction(SIGTERM, nullptr, &term_);
+        if (int_.sa_handler != SIG_IGN) ::sigaction(SIGINT, &action, nullptr);
+        if (term_.sa_handler != SIG_IGN) ::sigaction(SIGTERM, &action, nullptr);
+    }
+    ~StopSignals() {
+        ::sigaction(SIGINT, &int_, nullptr);
+        ::sigaction(SIGTERM, &term_, nullptr);
+    }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+private:
+    struct sigaction int_ {};
+    struct sigaction term_ {};
+};
+
+// Pumps until the run's end, pressing Stop once a stop signal came.
+void AwaitRunEnd(ui::Driver& driver, CVexaView& view) {
+    bool stopPressed = false;
+    while (!view.LastRunEnd()) {
+        if (!stopPressed && State().stopSignal.load() != 0) {
+            driver.Command(res::kCmdStop);
+            stopPressed = true;
+        }
+        driver.PumpWait(std::chrono::milliseconds(100));
+    }
+}
+
 // Open, Validate, the run's end, then Exit: the user's session.
 void Session(ui::Driver& driver, CVexaApp& app, WindowRun& run) {
     driver.Command(res::kCmdOpenFiles);
     auto* view = dynamic_cast<CVexaView*>(app.View());
-    if (view != nullptr && view->Controller().streamState.filesOpen) {
+    if (view != nullptr) {
+        run.refusedOutputs = view->Controller().OutputsRefusal();
+        run.sourceFiles = view->Controller().runConfig.sourceFiles;
+    }
+    if (view != nullptr && view->Controller().streamState.filesOpen && State().stopSignal.load() == 0) {
         driver.Command(res::kCmdValidate);
-        while (!view->LastRunEnd()) driver.PumpWait(std::chrono::seconds(1));
+        AwaitRunEnd(driver, *view);
         driver.Pump();
         run.ended = true;
         run.end = *view->LastRunEnd();
@@ -102,6 +150,7 @@ WindowRun RunThroughWindow(const Arguments& args, const StartupState& startup) {
     WindowRun run;
     std::error_code ec;
     const bool directory = std::filesystem::is_directory(args.path, ec);
+    run.directory = directory;
     ui::HeadlessBackend backend;
     // quillon would print on standard output; a run from here never lists drives.
     UiModuleState& uiState = UiState();
@@ -129,46 +178,21 @@ WindowRun RunThroughWindow(const Arguments& args, const StartupState& startup) {
     return run;
 }
 
-std::string WithoutTrailingNewlines(std::string text) {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-    return text;
-}
-
-// Prints what the run gave and decides the exit status: 0 only for a
-// completed run of every file without a box, an early end or a failed output.
-int Report(const WindowRun& run) {
-    const bool allWritten = run.failed.empty();
-    if (run.ended && run.end.completed && allWritten) {
-        std::printf("Validation completed\n");
-        for (const auto& path : run.written) std::printf("%s\n", path.c_str());
-        std::fflush(stdout);
-    }
-    // Each box once, with its count when it came again.
-    std::vector<std::string> order;
-    std::map<std::string, int> counts;
-    for (const auto& box : run.boxes) {
-        std::string text = WithoutTrailingNewlines(box);
-        if (counts[text]++ == 0) order.push_back(text);
-    }
-    for (const auto& text : order) {
-        if (counts[text] > 1) std::fprintf(stderr, "%s (%d times)\n", text.c_str(), counts[text]);
-        else std::fprintf(stderr, "%s\n", text.c_str());
-    }
-    // A failure that showed no box of its own is named here.
-    for (const auto& failed : run.failed)
-        if (!failed.reported) std::fprintf(stderr, "Error writing %s\n", failed.path.c_str());
-    bool early = false;
-    if (run.ended && !run.end.quietEnd.empty()) {
-        std::fprintf(stderr, "%s\n", run.end.quietEnd.c_str());
-        early = true;
-    }
-    if (run.ended && run.end.directoryRun && run.end.filesValidated < run.end.filesTotal) {
-        std::fprintf(stderr, "Validated %d of %d files\n", run.end.filesValidated, run.end.filesTotal);
-        early = true;
-    }
-    const bool clean = run.ended && run.end.completed && allWritten && !early && order.empty() &&
-                       run.end.filesValidated >= run.end.filesTotal;
-    return clean ? 0 : 1;
+// What the dialog would keep off for PATH; an absolute --output-file is
+// used as given, so it names the output directory itself.
+std::string CheckPaths(HeadlessOptions& args) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!args.tmats.empty() && fs::is_directory(args.path, ec))
+        return "--tmats needs PATH to be one recording, not a directory";
+    const fs::path file(args.outputFile);
+    if (!file.is_absolute()) return {};
+    if (!args.outputDir.empty())
+        return "--output-file " + args.outputFile + " is absolute: give it without --output-dir";
+    if (!file.has_filename()) return "--output-file " + args.outputFile + " names no file";
+    args.outputDir = file.parent_path().string();
+    args.outputFile = file.filename().string();
+    return {};
 }
 
 }  // namespace
@@ -193,6 +217,10 @@ int RunHeadless(int argc, char** argv) {
     Arguments& args = parsed.options;
     namespace fs = std::filesystem;
     std::error_code ec;
+    if (const std::string refused = CheckPaths(args); !refused.empty()) {
+        std::fprintf(stderr, "vexa: %s\n%s", refused.c_str(), HeadlessUsageLine());
+        return 2;
+    }
     if (args.outputDir.empty()) args.outputDir = fs::current_path(ec).string();
 
     // Settings of the dialog's defaults; nothing per-user is read or written.
@@ -202,13 +230,22 @@ int RunHeadless(int argc, char** argv) {
     errors.maxErrorsPerChannel = 5;
     Engine().spaceDelimited = false;
 
-    const WindowRun run = RunThroughWindow(args, startup);
+    WindowRun run;
+    {
+        const StopSignals signals;
+        run = RunThroughWindow(args, startup);
+        run.stopSignal = State().stopSignal.load();
+    }
     if (!run.refusedChoice.empty()) {
         std::fprintf(stderr, "vexa: %s\n", run.refusedChoice.c_str());
         return 2;
     }
+    if (!run.refusedOutputs.empty()) {
+        std::fprintf(stderr, "vexa: %s\n", run.refusedOutputs.c_str());
+        return 2;
+    }
     if (!run.started) return 1;
-    return Report(run);
+    return Report(run, args.path);
 }
 
 const char* HeadlessUsage() { return HeadlessUsageText().c_str(); }

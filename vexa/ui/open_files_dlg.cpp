@@ -319,6 +319,7 @@ void COpenFilesDlg::OnOK() {
             case OpenFilesFailure::EmptySource:
             case OpenFilesFailure::SourceNotFound: SetFocus(1016); break;
             case OpenFilesFailure::TmatsMissing:
+            case OpenFilesFailure::OutputsRefused:
             case OpenFilesFailure::None: break;
         }
         return;

@@ -408,6 +408,51 @@ TEST_F(Pipeline, EmptySourceFileMessages) {
     }
 }
 
+// OK refuses a run whose outputs would take the place of an input, or of
+// another recording's outputs: a box in the window's caption names the
+// files, the dialog stays open, nothing is opened for writing.
+TEST_F(Pipeline, OkRefusesOutputsThatOverwriteAnInputOrClash) {
+    const Bytes recording = Busy(70000);
+    const std::string one = Write("one.ch10", recording);
+    const std::string clashA = Write("src/x/y.z.ch10", recording);
+    const std::string clashB = Write("src/x.y/z.ch10", recording);
+    struct Case {
+        const char* what;
+        int inputType;
+        std::string source;
+        std::string outputFile;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"the log is the recording", 1, one, "one.ch10", {dir.File("one.ch10"), one}},
+        {"two recordings give one name", 0, dir.File("src"), "validate.log", {clashA, clashB}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig::Engine e;
+        e->runConfig.inputType = c.inputType;
+        vexa::OpenFilesTexts texts;
+        texts.outputDir = c.inputType == 1 ? dir.Path() : OutDir();
+        texts.outputFile = c.outputFile;
+        (c.inputType == 1 ? texts.sourceFile : texts.sourceDir) = c.source;
+        vexa::OpenFilesFailure failure = vexa::OpenFilesFailure::None;
+        EXPECT_FALSE(e->OpenFilesOk(texts, &failure));
+        EXPECT_EQ(failure, vexa::OpenFilesFailure::OutputsRefused);
+        EXPECT_FALSE(e->Outputs().outputHandle.IsOpen());
+        e.host.Pump();
+        ASSERT_EQ(e.host.boxes.size(), 1u);
+        EXPECT_EQ(e.host.boxes[0].caption, "Kelvane");
+        EXPECT_EQ(e->OutputsRefusal(), e.host.boxes[0].text);
+        for (const std::string& name : c.named) EXPECT_NE(e.host.boxes[0].text.find(name), std::string::npos);
+        EXPECT_EQ(ch10fix::ReadFile(one), recording);
+        // Only the dialog's temporary TMATS log is there.
+        for (const auto& entry : fs::directory_iterator(OutDir()))
+            EXPECT_EQ(entry.path().filename().string().rfind("validate.logfn", 0), 0u) << entry.path();
+        if (e->runConfig.inputHandle > 0) tessin::LibraryInput().Close(e->runConfig.inputHandle);
+        e->runConfig.inputHandle = -1;
+    }
+}
+
 TEST_F(Pipeline, QuietEnds) {
     // A stream of three reads.
     const std::string source = Write("three.ch10", Busy(2'200'000));

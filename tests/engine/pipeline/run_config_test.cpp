@@ -27,6 +27,15 @@ TEST(RunConfig, OutputNamesFromSourcePaths) {
         {"/out", "/a.b/c", "/out/a.b.c"},                   // a dot in the directory is not an extension
         {"out", "rel/dir/f.ch10", "out/rel.dir.f"},
         {"", "/data/run1/f01.ch10", "data.run1.f01"},  // no directory: the working directory, not the root
+        // "." and empty components name nothing, ".." takes off the one before,
+        // and no name starts with "." (a plain listing would hide it).
+        {"/out", "./recs/f01.ch10", "/out/recs.f01"},
+        {"/out", "recs/./sub//f01.ch10", "/out/recs.sub.f01"},
+        {"/out", "/data/x/../run1/f01.ch10", "/out/data.run1.f01"},
+        {"/out", "/../data/f01.ch10", "/out/data.f01"},
+        {"/out", "./f01.ch10", "/out/f01"},
+        {"/out", ".hidden/f01.ch10", "/out/hidden.f01"},
+        {"/out", ".\\recs\\f01.ch10", "/out/recs.f01"},
     };
     for (const auto& c : cases) {
         auto n = MakeOutputNames(c.outDir, c.source);
@@ -34,6 +43,24 @@ TEST(RunConfig, OutputNamesFromSourcePaths) {
         EXPECT_EQ(n.summaryPath, std::string(c.stem) + ".summary.txt") << c.source;
         EXPECT_EQ(n.tmatsTextPath, std::string(c.stem) + ".TMATS.tmt") << c.source;
     }
+}
+
+// A relative directory with ".." is named from where it lies: from any
+// working directory, "../x/recs" names its outputs as its absolute path does.
+TEST(RunConfig, OutputNamesResolveDotDotAgainstTheWorkingDirectory) {
+    ch10fix::TempDir dir;
+    fs::create_directories(dir.File("x/recs"));
+    fs::create_directories(dir.File("w"));
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.File("w"));
+    const auto relative = MakeOutputNames("/out", "../x/recs/f01.ch10");
+    const auto climbing = MakeOutputNames("/out", "../../" + fs::path(dir.Path()).filename().string() + "/x/recs/f01.ch10");
+    fs::current_path(before);
+    const auto absolute = MakeOutputNames("/out", dir.File("x/recs/f01.ch10"));
+    EXPECT_EQ(relative.outputPath, absolute.outputPath);
+    EXPECT_EQ(climbing.outputPath, absolute.outputPath);
+    EXPECT_EQ(absolute.outputPath.rfind("/out/", 0), 0u);
+    EXPECT_NE(absolute.outputPath[5], '.') << absolute.outputPath;
 }
 
 TEST(RunConfig, SingleFileOutputNamesKeepTheGivenLogName) {

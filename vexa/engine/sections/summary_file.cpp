@@ -1,4 +1,6 @@
 // The summary file, written by the finish path while the log is still open.
+#include <cerrno>
+
 #include "vexa/engine/check_sections.h"
 #include "vexa/engine/run_context.h"
 
@@ -25,8 +27,7 @@ int WriteSummaryFile(RunContext& run, const SummarySources& sources) {
     if (config.summaryPath.empty()) return 0;
     outputs.summaryHandle = platform::OutputFile::Open(config.summaryPath);
     if (!outputs.summaryHandle.IsOpen()) {
-        run.host.PostMessageBox("Error on opening summary file");
-        outputs.NoteFailed(config.summaryPath, true);
+        outputs.OpenFailed(config.summaryPath, errno, "Error on opening summary file", run.host);
         return -1;
     }
     // A refused write marks the handle: the finish path lists the summary as failed.
