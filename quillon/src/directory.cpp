@@ -165,7 +165,10 @@ WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
         if (!offset) break;
         visited.push_back(forward);
         current = forward;
-        link::SeekDev(handle, *offset);
+        if (!link::SeekDev(handle, *offset)) {
+            result.readFailed = true;
+            break;
+        }
     }
     return result;
 }
@@ -206,7 +209,8 @@ int OpenSTANAGDrive(const char* drive, bool* unreadable) {
         return kNoDirectory;
     }
     d.firstDirectoryBlock = h;
-    link::SeekDev(handle, h * blockSize);
+    // Refused, the walk would list whatever the device holds where it stands.
+    const bool positioned = link::SeekDev(handle, h * blockSize);
 
     d.fileCount = 0;
     {
@@ -214,6 +218,10 @@ int OpenSTANAGDrive(const char* drive, bool* unreadable) {
         s.stream.request.chunkSize = kDefaultChunk;
         s.stream.request.storedPosition = -1;
         s.stream.request.positionPending = false;
+    }
+    if (!positioned) {
+        failed = true;
+        return kOpened;
     }
     WalkResult walk = WalkSTANAGDirectory(
         handle, blockSize, h,

@@ -49,7 +49,7 @@ struct DirEntry {
 
 struct WalkResult {
     int64_t entries = 0;     // visited
-    bool readFailed = false;  // the walk ended at a read that failed
+    bool readFailed = false;  // the walk ended at a read that failed or a refused seek
 };
 
 // Walks the chain from the device's current position (directory block 1).
