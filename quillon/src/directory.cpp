@@ -122,6 +122,12 @@ WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
         int32_t got = link::ReadDev(handle, first.data(), blockSize);
         result.readFailed = got == link::kReadFailed;
         if (got < blockSize) break;
+        // A link or a block size that points elsewhere reads some other
+        // block: its bytes are not entries.
+        if (std::memcmp(first.data(), kIdentifier, sizeof kIdentifier) != 0) {
+            result.readFailed = true;
+            break;
+        }
         if (order == ByteOrder::Undecided)
             order = ReadLe64(first.data() + 56) == static_cast<uint64_t>(h) ? ByteOrder::Little : ByteOrder::Big;
         const uint64_t n = CopyDirField(first.data() + 10, 2, order);
