@@ -10,6 +10,7 @@
 #include <map>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/output_file.h"
@@ -660,41 +661,48 @@ TEST_F(DirectoryRun, FilesStartByThemselves) {
     EXPECT_EQ(input.OpenHandles(), 0);
 }
 
+// A next file that cannot be opened (gone, or a FIFO that no one writes) is
+// passed over with its message and the run goes on; one whose TMATS cannot
+// be read ends the run.
 TEST_F(DirectoryRun, NextFileFails) {
+    enum class Second { Removed, Fifo, TimeFirst };
     struct Case {
         const char* name;
-        bool removeSecond;  // it cannot be opened
-        std::optional<Bytes> second;
+        Second second;
         bool completed;
-        std::vector<std::string> boxes;
+        std::vector<int> validated;  // sources whose outputs are written
     };
     Bytes timeFirst = rig::Packet(1, 0x11, 8);
     ch10fix::Append(timeFirst, Busy(100'000));
-    for (const Case& c : {Case{"failed open", true, std::nullopt, true, {}},
-                          Case{"failed TMATS", false, timeFirst, false, {"TMATS"}}}) {
+    for (const Case& c : {Case{"failed open", Second::Removed, true, {0, 2}},
+                          Case{"FIFO", Second::Fifo, true, {0, 2}},
+                          Case{"failed TMATS", Second::TimeFirst, false, {0}}}) {
         SCOPED_TRACE(c.name);
         sources.clear();
         fs::remove_all(dir.File("src"));
         fs::remove_all(dir.File("out"));
-        MakeSources(c.second);
+        MakeSources(c.second == Second::TimeFirst ? std::optional(timeFirst) : std::nullopt);
         rig::FakeInput in;
         LiveRun r(in);
         ASSERT_TRUE(r.Open(dir.File("src"), OutDir(), 0));
-        if (c.removeSecond) fs::remove(sources[1]);
+        if (c.second != Second::TimeFirst) fs::remove(sources[1]);
+        if (c.second == Second::Fifo) {
+            ASSERT_EQ(::mkfifo(sources[1].c_str(), 0600), 0);
+        }
         r->Validate();
         ASSERT_TRUE(r.EndedOnce());
         EXPECT_EQ(r.End().completed, c.completed);
-        EXPECT_EQ(r.End().filesValidated, 1);
+        EXPECT_EQ(r.End().filesValidated, static_cast<int>(c.validated.size()));
         EXPECT_EQ(r.Status(), c.completed ? "Validation completed" : "");
-        if (c.boxes.empty()) {
-            EXPECT_TRUE(r.host.boxes.empty());
-        } else {
-            ASSERT_EQ(r.host.boxes.size(), 1u);
-            EXPECT_EQ(r.host.boxes[0].text, "Error reading TMATS Packet from '" + sources[1] + "'\n");
+        ASSERT_EQ(r.host.boxes.size(), 1u);
+        EXPECT_EQ(r.host.boxes[0].text, "Error reading TMATS Packet from '" + sources[1] + "'\n");
+        EXPECT_EQ(r.hooks.summary.load(), static_cast<int>(c.validated.size()));
+        std::vector<std::string> written;
+        for (int i : c.validated) {
+            for (const auto& path : OutputsOf(i)) written.push_back(path);
         }
-        EXPECT_EQ(r.hooks.summary.load(), 1);
-        EXPECT_EQ(r->OutputsWritten(), OutputsOf(0));
-        EXPECT_FALSE(fs::exists(LogOf(2)));
+        EXPECT_EQ(r->OutputsWritten(), written);
+        EXPECT_EQ(fs::exists(LogOf(2)), c.completed);
         EXPECT_FALSE(r->streamState.filesOpen.load());
         EXPECT_EQ(in.OpenHandles(), 0);
     }
