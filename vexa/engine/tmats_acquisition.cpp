@@ -1,6 +1,7 @@
 #include "vexa/engine/tmats_acquisition.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,10 +18,25 @@ namespace vexa {
 
 namespace {
 
+// A TMATS file for reading; -1 for anything but a regular file or a block
+// device. A FIFO without a writer would block a plain open for ever.
+int OpenTmatsFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st{};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Up to `capacity` bytes from the start of the file; -1 when it cannot be
 // opened or read.
 int ReadExternalFile(const std::string& path, uint8_t* buffer, int capacity, bool device) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenTmatsFile(path);
     if (fd < 0) return -1;
     if (!device && ::lseek(fd, 0, SEEK_SET) < 0) {
         ::close(fd);

@@ -1,10 +1,16 @@
 // The TMATS acquisition over real recordings and TMATS files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "tests/support/engine_rig.h"
@@ -178,6 +184,46 @@ TEST(Acquisition, ShortReadsAreGatheredAndAFailedOneFails) {
         if (c.failAt != 0) {
             EXPECT_EQ(message, "Error reading TMATS Packet from '" + source + "'\n");
         }
+    }
+}
+
+// A FIFO as the external TMATS file, or as the recording, fails at once
+// instead of waiting for a writer.
+TEST(Acquisition, FifoFailsAtOnce) {
+    ch10fix::TempDir dir;
+    const std::string good = dir.File("good.ch10");
+    ch10fix::WriteFile(good, Recording({2, 3}));
+    const std::string fifo = dir.File("t.tmt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string tmats;
+        std::string message;
+    } cases[] = {
+        {"external TMATS file", good, fifo, "Error reading TMATS info from '" + fifo + "'\n"},
+        {"recording", fifo, vexa::kUseInternalTmats, "Error reading TMATS Packet from '" + fifo + "'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Acquirer a;
+        a.config.inputType = 1;
+        a.config.tmatsSource = c.tmats;
+        auto call = std::async(std::launch::async, [&] { return a.Acquire(c.source); });
+        // A call blocked in the FIFO's open is let go by a writer, so that a
+        // failure ends the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool hung = false;
+        while (call.wait_until(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) !=
+               std::future_status::ready) {
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            hung = true;
+            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (w >= 0) ::close(w);
+        }
+        EXPECT_FALSE(hung) << "the open waited for a writer";
+        EXPECT_EQ(call.get(), nullptr);
+        EXPECT_EQ(a.message, c.message);
     }
 }
 

@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -407,6 +409,36 @@ TEST_F(Pipeline, EmptySourceFileMessages) {
         e.host.Pump();
         EXPECT_EQ(e.BoxTexts(), std::vector<std::string>{c.box});
     }
+}
+
+// A FIFO given as the external TMATS file fails the OK at once with the
+// TMATS read message, instead of waiting for a writer.
+TEST_F(Pipeline, FifoTmatsFileFailsAtOnce) {
+    const std::string fifo = dir.File("t.tmt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    rig::Engine e;
+    e->runConfig.inputType = 1;
+    vexa::OpenFilesTexts texts;
+    texts.outputDir = OutDir();
+    texts.sourceFile = Write("s.ch10", Busy(100'000));
+    texts.tmats = fifo;
+    auto ok = std::async(std::launch::async, [&] { return e->OpenFilesOk(texts); });
+    // An OK blocked in the FIFO's open is let go by a writer, so that a
+    // failure ends the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool hung = false;
+    while (ok.wait_until(std::min(deadline, std::chrono::steady_clock::now() + 100ms)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        hung = true;
+        int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (w >= 0) ::close(w);
+    }
+    EXPECT_FALSE(hung) << "the OK waited for a writer";
+    EXPECT_FALSE(ok.get());
+    e.host.Pump();
+    const std::vector<std::string> boxes = e.BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Error reading TMATS info from '" + fifo + "'\n");
 }
 
 TEST_F(Pipeline, QuietEnds) {
