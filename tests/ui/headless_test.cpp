@@ -103,13 +103,14 @@ TEST(Headless, DirectoryNamedLikeARecordingIsNoRecording) {
     ASSERT_TRUE(ch10fix::WriteFile(src + "/c.ch10.bak", sample));
     ch10fix::ProgramRun r = Vexa(dir.Path(), {"--headless", "--output-dir", out, src});
 
-    // The directory is listed, fails to open, and the run still completes.
+    // The directory is listed, fails to open and is passed over with its
+    // message, and the run still completes.
     std::string stem = src.substr(1);
     for (char& c : stem)
         if (c == '/') c = '.';
     EXPECT_EQ(r.out, "Validation completed\n" + out + "/" + stem + ".a.TMATS.tmt\n" + out + "/" + stem + ".a.log\n" +
                          out + "/" + stem + ".a.summary.txt\n");
-    EXPECT_FALSE(Contains(r.err, "Error reading TMATS Packet")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "Error reading TMATS Packet from '" + src + "/b.ch10'\n")) << r.err;
     EXPECT_TRUE(Contains(ReadText(out + "/" + stem + ".a.log"), "Source File: " + src + "/a.CH10\r\n"));
 }
 
