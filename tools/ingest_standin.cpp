@@ -77,9 +77,13 @@ void PutLe32At(uint8_t* p, int32_t value) {
 
 bool Fires(const Trigger& t, int32_t command, const int* per_command, int total) {
     if (t.nth <= 0) return false;
-    if (t.command == 0) return total == t.nth;
-    if (t.command < kOpen || t.command > kSeek) return false;
-    return command == t.command && per_command[command] == t.nth;
+    int count = total;
+    if (t.command != 0) {
+        if (t.command < kOpen || t.command > kSeek || command != t.command) return false;
+        count = per_command[command];
+    }
+    if (count == t.nth) return true;
+    return t.every > 0 && count > t.nth && (count - t.nth) % t.every == 0;
 }
 
 struct Handle {
@@ -669,7 +673,9 @@ int32_t Server::Impl::Read(Request& r) {
     Handle& h = it->second;
     uint8_t* reply = r.reply;
     const int64_t left = std::max<int64_t>(0, h.size - h.position);
-    const int64_t n = std::min<int64_t>({e.count, kMaxData, left});
+    int64_t n = std::min<int64_t>({e.count, kMaxData, left});
+    if (Fires(faults.short_read, kRead, per_command, total))
+        n = std::min<int64_t>(n, std::max<int32_t>(0, faults.short_read_bytes));
     const int32_t reported = faults.count_override ? *faults.count_override
                                                    : static_cast<int32_t>(n) + faults.count_extra;
     // The data area carries what the report claims, as far as the device
@@ -690,7 +696,8 @@ int32_t Server::Impl::Read(Request& r) {
     }
     h.position += n;
     if (Fires(faults.lying_read, kRead, per_command, total)) {
-        std::memset(reply + rep::kData, 0, static_cast<std::size_t>(kMaxData));
+        const int64_t keep = faults.lie_status == 0 ? std::clamp<int64_t>(faults.lie_count, 0, n) : 0;
+        std::memset(reply + rep::kData + keep, 0, static_cast<std::size_t>(kMaxData - keep));
         e.reply_count = faults.lie_count;
         PutLe32At(reply + rep::kCount, faults.lie_count);
         return faults.lie_status;
@@ -719,6 +726,7 @@ int32_t Server::Impl::Seek(Request& r) {
     }
     auto it = handles.find(e.handle);
     if (it == handles.end() || e.offset < 0) return 1;
+    if (Fires(faults.refused_seek, kSeek, per_command, total)) return faults.seek_status;
     it->second.position = e.offset;
     return 0;
 }

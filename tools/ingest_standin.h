@@ -51,10 +51,12 @@ struct Device {
 
 // The n-th request (1-based) of one command, or of any command when
 // `command` is 0, counted over all connections since the faults were last
-// set. nth 0, or a command outside 1..5, never fires.
+// set, and then every `every`-th one after it (0: only the n-th). nth 0, or
+// a command outside 1..5, never fires.
 struct Trigger {
     int nth = 0;
     int32_t command = 0;
+    int every = 0;
 };
 
 enum class AfterShortReply {
@@ -85,11 +87,20 @@ struct Faults {
     std::optional<int32_t> count_override;
     int32_t count_extra = 0;
     // This read moves the position as a successful one would, then answers
-    // status `lie_status` with the count `lie_count` and no data: a failed
-    // status after the device moved on, or an impossible count.
+    // status `lie_status` with the count `lie_count`: a failed status after
+    // the device moved on, an impossible count, or (status 0) a count short
+    // of what the device gave. Only the bytes a status-0 count claims, as
+    // far as the device gave them, stay in the data area.
     Trigger lying_read;
     int32_t lie_status = 1;
     int32_t lie_count = 0;
+    // This read is a true short read: at most `short_read_bytes` come back,
+    // counted honestly, and the position moves by them.
+    Trigger short_read;
+    int32_t short_read_bytes = 0;
+    // This seek is refused with `seek_status`; the position stays.
+    Trigger refused_seek;
+    int32_t seek_status = 1;
     // Replies sent in pieces of this many bytes (0: one send), each piece a
     // separate segment.
     std::size_t reply_piece = 0;

@@ -35,11 +35,18 @@ const char kUsage[] =
     "  --close-status S          closes fail with status S\n"
     "  --count-extra N           reads report N bytes more than they return\n"
     "  --count-override N        reads report N bytes (e.g. 70000, -5)\n"
+    "  --short-read N[/P]        the N-th read (then every P-th) returns at most\n"
+    "                            --short-read-bytes K, and the position moves by them\n"
+    "  --lying-read N[/P]        the N-th read (then every P-th) moves the position by the\n"
+    "                            whole request, then answers --lie-status S (default 1)\n"
+    "                            with --lie-count C (default 0)\n"
+    "  --refuse-seek N[/P]       the N-th seek (then every P-th) fails with --seek-status S\n"
+    "                            (default 1); the position stays\n"
     "  --piece N                 send replies in pieces of N bytes\n"
     "  --delay-ms N              pause N ms before each reply\n"
     "  --delay-command C         ... only before replies to command C\n"
-    "  --disconnect-before N[:C] close the connection when the N-th request (of command C) arrives\n"
-    "  --short-reply N[:C]       answer the N-th request (of command C) with a short reply\n"
+    "  --disconnect-before N[:C][/P] close the connection when the N-th request (of command C) arrives\n"
+    "  --short-reply N[:C][/P]   answer the N-th request (of command C) with a short reply\n"
     "  --short-bytes K           the short reply's length (default 0)\n"
     "  --short-then close|hold   after the short reply: close, or hold until SIGHUP\n"
     "commands C: open close read blocksize seek, or 1..5\n"
@@ -67,13 +74,27 @@ bool ParseCommand(const std::string& text, int32_t& command) {
     return true;
 }
 
-bool ParseTrigger(const std::string& text, standin::Trigger& trigger) {
-    const auto colon = text.find(':');
+// "N[:C][/P]": the N-th request (of command C), then every P-th.
+bool ParseTrigger(std::string text, standin::Trigger& trigger) {
+    trigger = {};
+    const auto slash = text.find('/');
     long long n;
+    if (slash != std::string::npos) {
+        if (!ParseInt(text.substr(slash + 1).c_str(), 1, 1000000000, n)) return false;
+        trigger.every = static_cast<int>(n);
+        text.resize(slash);
+    }
+    const auto colon = text.find(':');
     if (!ParseInt(text.substr(0, colon).c_str(), 1, 1000000000, n)) return false;
     trigger.nth = static_cast<int>(n);
-    trigger.command = 0;
     return colon == std::string::npos || ParseCommand(text.substr(colon + 1), trigger.command);
+}
+
+// A trigger of one command: "N[/P]".
+bool ParseCommandTrigger(const std::string& text, int32_t command, standin::Trigger& trigger) {
+    if (text.find(':') != std::string::npos || !ParseTrigger(text, trigger)) return false;
+    trigger.command = command;
+    return true;
 }
 
 int Usage(const char* message) {
@@ -144,6 +165,20 @@ int main(int argc, char** argv) {
             f.count_extra = static_cast<int32_t>(number(kI32Min, kI32Max));
         } else if (arg == "--count-override") {
             f.count_override = static_cast<int32_t>(number(kI32Min, kI32Max));
+        } else if (arg == "--short-read") {
+            if (!ParseCommandTrigger(text, standin::kRead, f.short_read)) return Usage("bad --short-read");
+        } else if (arg == "--short-read-bytes") {
+            f.short_read_bytes = static_cast<int32_t>(number(0, kI32Max));
+        } else if (arg == "--lying-read") {
+            if (!ParseCommandTrigger(text, standin::kRead, f.lying_read)) return Usage("bad --lying-read");
+        } else if (arg == "--lie-status") {
+            f.lie_status = static_cast<int32_t>(number(kI32Min, kI32Max));
+        } else if (arg == "--lie-count") {
+            f.lie_count = static_cast<int32_t>(number(kI32Min, kI32Max));
+        } else if (arg == "--refuse-seek") {
+            if (!ParseCommandTrigger(text, standin::kSeek, f.refused_seek)) return Usage("bad --refuse-seek");
+        } else if (arg == "--seek-status") {
+            f.seek_status = static_cast<int32_t>(number(kI32Min, kI32Max));
         } else if (arg == "--piece") {
             f.reply_piece = static_cast<std::size_t>(number(0, standin::kBlockBytes));
         } else if (arg == "--delay-ms") {

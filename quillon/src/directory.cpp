@@ -123,6 +123,12 @@ WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
         int32_t got = link::ReadDev(handle, first.data(), blockSize);
         result.readFailed = got == link::kReadFailed;
         if (got < blockSize) break;
+        // A link or a block size that points elsewhere reads some other
+        // block: its bytes are not entries.
+        if (std::memcmp(first.data(), kIdentifier, sizeof kIdentifier) != 0) {
+            result.readFailed = true;
+            break;
+        }
         if (order == ByteOrder::Undecided)
             order = ReadLe64(first.data() + 56) == static_cast<uint64_t>(h) ? ByteOrder::Little : ByteOrder::Big;
         const uint64_t n = CopyDirField(first.data() + 10, 2, order);
@@ -166,7 +172,10 @@ WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
         if (!offset) break;
         visited.push_back(forward);
         current = forward;
-        link::SeekDev(handle, *offset);
+        if (!link::SeekDev(handle, *offset)) {
+            result.readFailed = true;
+            break;
+        }
     }
     return result;
 }
@@ -207,7 +216,8 @@ int OpenSTANAGDrive(const char* drive, bool* unreadable) {
         return kNoDirectory;
     }
     d.firstDirectoryBlock = h;
-    link::SeekDev(handle, h * blockSize);
+    // Refused, the walk would list whatever the device holds where it stands.
+    const bool positioned = link::SeekDev(handle, h * blockSize);
 
     d.fileCount = 0;
     {
@@ -215,6 +225,10 @@ int OpenSTANAGDrive(const char* drive, bool* unreadable) {
         s.stream.request.chunkSize = kDefaultChunk;
         s.stream.request.storedPosition = -1;
         s.stream.request.positionPending = false;
+    }
+    if (!positioned) {
+        failed = true;
+        return kOpened;
     }
     WalkResult walk = WalkSTANAGDirectory(
         handle, blockSize, h,

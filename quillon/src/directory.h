@@ -49,7 +49,9 @@ struct DirEntry {
 
 struct WalkResult {
     int64_t entries = 0;     // visited
-    bool readFailed = false;  // the walk ended at a read that failed
+    // The walk ended at a read that failed, a refused seek, or a block that
+    // is not a directory block.
+    bool readFailed = false;
 };
 
 // Walks the chain from the device's current position (directory block 1).

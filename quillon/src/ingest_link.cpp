@@ -237,7 +237,7 @@ int32_t GetDevBlockSize(int32_t handle) {
     return size > 0 ? size : kDefaultBlockSize;
 }
 
-void SeekDev(int32_t handle, int64_t offset) {
+bool SeekDev(int32_t handle, int64_t offset) {
     LinkState& link = State().link;
     std::lock_guard lock(link.exchange);
     uint8_t* request = NewRequest(link, kSeek);
@@ -246,7 +246,7 @@ void SeekDev(int32_t handle, int64_t offset) {
     Put32(request, kRequestOffsetLow, static_cast<int32_t>(static_cast<uint32_t>(bits)));
     Put32(request, kRequestOffsetHigh, static_cast<int32_t>(static_cast<uint32_t>(bits >> 32)));
     Put32(request, kRequestOrigin, 0);
-    TalmorServRequest(link);
+    return TalmorServRequest(link) && StatusOk(link);
 }
 
 void ShutdownLink() { platform::net::ShutdownBoth(State().link.fd.load()); }

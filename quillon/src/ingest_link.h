@@ -43,7 +43,9 @@ void CloseDev(int32_t handle);
 int32_t ReadDev(int32_t handle, void* destination, int32_t count);
 // The server's block size; 512 when the request fails or reports 0 or less.
 int32_t GetDevBlockSize(int32_t handle);
-void SeekDev(int32_t handle, int64_t offset);
+// True when the server moved the device; a refused seek leaves it wherever
+// it stood.
+bool SeekDev(int32_t handle, int64_t offset);
 
 // Every exchange fails, and the link is closed, when a send or a receive
 // waits past the time-out, the peer closes, or the socket fails.

@@ -38,19 +38,27 @@ struct FilePlace {
     std::optional<int64_t> base;  // empty: the entry's start block lies off the device
     uint64_t size = 0;
     uint64_t next = 0;    // file offset of the next byte the device gives
-    bool failed = false;  // a read failed inside the file: reads fail until a new position
+    bool failed = false;  // a read or a seek failed inside the file: reads fail until a new position
 };
 
 // Seeks to `position` within the file; -1 beyond its size or the device's
-// offsets, and nothing when no position is stored.
+// offsets, and nothing when no position is stored. A refused seek leaves
+// the device elsewhere: the reads fail until a position is carried out.
 int32_t CarryOutPosition(int32_t handle, FilePlace& place, int64_t position, int32_t chunk, ChunkSplit& split) {
     if (position < 0) return 0;
     if (!place.base || static_cast<uint64_t>(position) > place.size || position > INT64_MAX - *place.base) return -1;
-    link::SeekDev(handle, *place.base + position);
     place.next = static_cast<uint64_t>(position);
-    place.failed = false;
     split = Split(chunk);
+    place.failed = !link::SeekDev(handle, *place.base + position);
     return 0;
+}
+
+// Puts the device back behind the bytes delivered. After a short count the
+// device may stand anywhere up to the whole request further: a server can
+// move it by the whole request and report less.
+bool Reposition(int32_t handle, const FilePlace& place) {
+    if (place.next > static_cast<uint64_t>(INT64_MAX - *place.base)) return false;
+    return link::SeekDev(handle, *place.base + static_cast<int64_t>(place.next));
 }
 
 // Fills `buffer` with the next chunk while its request stays current;
@@ -73,6 +81,7 @@ bool ReadChunk(int32_t handle, const ChunkSplit& split, FilePlace& place, uint64
             got = 0;
         }
         place.next += static_cast<uint64_t>(got);
+        if (!place.failed && got < count && place.next < place.size) place.failed = !Reposition(handle, place);
         std::lock_guard lock(st.handover);
         if (!st.request.currentOpen || st.request.currentNumber != number) return false;
         if (got > 0) std::memcpy(static_cast<uint8_t*>(buffer) + result, piece.data(), static_cast<std::size_t>(got));
@@ -98,7 +107,7 @@ void StreamSTANAGFile(const DirEntry& entry, platform::AutoResetEvent& requestEv
     FilePlace place;
     place.base = BlockOffset(entry.startBlock, d.firstDirectoryBlock, d.blockSize);
     place.size = entry.size;
-    if (place.base) link::SeekDev(d.handle, *place.base);
+    if (place.base) place.failed = !link::SeekDev(d.handle, *place.base);
     ChunkSplit split;
     {
         std::lock_guard lock(st.handover);
@@ -156,7 +165,9 @@ void CopySTANAGFiles(platform::AutoResetEvent& requestEvent, platform::AutoReset
     const DriveState& d = s.drive;
     StreamState& st = s.stream;
 
-    link::SeekDev(d.handle, d.firstDirectoryBlock * d.blockSize);
+    // Refused, the walk would take whatever the device holds for the
+    // directory; nothing is streamed and every request goes unanswered.
+    if (!link::SeekDev(d.handle, d.firstDirectoryBlock * d.blockSize)) return;
     int selected = 0;
     for (int i = 0; i < d.fileCount; ++i) selected += d.files[static_cast<std::size_t>(i)].selected ? 1 : 0;
 

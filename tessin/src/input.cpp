@@ -28,13 +28,20 @@ bool IsSegmentSetName(std::string_view path) {
 
 int OpenReadOnly(const char* path) {
     int fd;
-    do fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // A FIFO without a writer would block a plain open for ever.
+    do fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) return -1;
-    // A directory opens read-only here, but holds no recording: its reads
-    // fail and its "size" is far beyond any file.
+    // Only a regular file or a block device holds a recording that can be
+    // sized and positioned: a directory's reads fail, and a FIFO, socket or
+    // character device has no size and no start to go back to.
     struct stat st{};
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
         ::close(fd);
         return -1;
     }

@@ -215,6 +215,50 @@ TEST_F(StanagDirectory, SilentOrCutServerLeavesTheDriveUnread) {
     EXPECT_EQ(List("0").count, 5);  // the next listing connects afresh
 }
 
+// A refused seek, or a block that is not a directory block (a server that
+// claims a wrong block size lands the chain's link elsewhere), leaves the
+// drive unread, with the names read before kept.
+TEST_F(StanagDirectory, RefusedSeekOrForeignBlockLeavesTheDriveUnread) {
+    AddDrive(0, Chain(ByteOrder::kLittle));  // block 1 (4 entries) -> 3 -> 4
+    stanag_image::ImageSpec twoBlocks;       // h 0, so any block size finds it
+    std::vector<stanag_image::Entry> entries(6);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].name = "F" + std::to_string(i);
+        entries[i].content = stanag_image::Content::Pattern(3000, static_cast<uint32_t>(i + 1));
+    }
+    twoBlocks.chain = stanag_image::SpreadEntries(entries, 4);
+    AddDrive(1, twoBlocks);
+    Listing whole = List("0");
+    ASSERT_EQ(whole.count, 5);
+    std::size_t fourth = 0;
+    for (int i = 0; i < 4; ++i) fourth = whole.names.find(',', fourth) + 1;
+    const std::string firstBlock = whole.names.substr(0, fourth);  // block 1's four entries
+
+    struct Case {
+        const char* what;
+        const char* drive;
+        standin::Faults faults;
+        std::string names;
+    } cases[3];
+    cases[0] = {"seek to the directory refused", "0", {}, ""};
+    cases[0].faults.refused_seek = {1, standin::kSeek};
+    cases[1] = {"seek along the chain refused", "0", {}, firstBlock};
+    cases[1].faults.refused_seek = {2, standin::kSeek};
+    cases[2] = {"block size twice the true one", "1", {}, "F0,F1,F2,F3,"};
+    cases[2].faults.forced_block_size = 1024;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server->SetFaults(c.faults);
+        CaptureStdout();
+        Listing l = List(c.drive);
+        GetCapturedStdout();
+        EXPECT_EQ(l.count, -1);
+        EXPECT_EQ(l.names, c.names);
+    }
+    server->SetFaults({});
+    EXPECT_EQ(List("1").count, 6);
+}
+
 TEST_F(StanagDirectory, WalkEndsAtItsBounds) {
     AddDrive(0, Many(230));
     AddDrive(1, Many(10));

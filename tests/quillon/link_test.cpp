@@ -45,6 +45,21 @@ protected:
     }
 };
 
+// A seek the server refuses is reported, so that no caller reads on from
+// wherever the device stood.
+TEST_F(IngestLink, RefusedSeekIsReported) {
+    int32_t handle = Open();
+    standin::Faults f;
+    f.refused_seek = {1, standin::kSeek};
+    f.seek_status = 3;
+    server->SetFaults(f);
+    EXPECT_FALSE(link::SeekDev(handle, 100));
+    EXPECT_TRUE(link::SeekDev(handle, 100));
+    std::vector<uint8_t> got(10, 0);
+    EXPECT_EQ(link::ReadDev(handle, got.data(), 10), 10);
+    EXPECT_EQ(got, stanag_image::PatternBytes(7, 100, 10));
+}
+
 TEST_F(IngestLink, RequestsAreEncodedAsTheProtocolSays) {
     for (int32_t first : {0, 7}) {
         SCOPED_TRACE(first);
@@ -55,8 +70,10 @@ TEST_F(IngestLink, RequestsAreEncodedAsTheProtocolSays) {
         int32_t handle = Open();
         EXPECT_EQ(handle, first);  // 0 is a handle like any other
         EXPECT_EQ(link::GetDevBlockSize(handle), 512);
-        for (int64_t offset : {int64_t{0}, int64_t{0x80000000}, int64_t{0x100000200}}) link::SeekDev(handle, offset);
-        link::SeekDev(handle, 100);
+        for (int64_t offset : {int64_t{0}, int64_t{0x80000000}, int64_t{0x100000200}}) {
+            EXPECT_TRUE(link::SeekDev(handle, offset));
+        }
+        EXPECT_TRUE(link::SeekDev(handle, 100));
         std::vector<uint8_t> got(300, 0xEE);
         EXPECT_EQ(link::ReadDev(handle, got.data(), 200), 200);
         std::vector<uint8_t> want = stanag_image::PatternBytes(7, 100, 200);
@@ -291,7 +308,7 @@ TEST_F(IngestLink, SilentServerFailsTheExchangeAtTheTimeOut) {
          }},
         {standin::kBlockSize, [](int32_t h) { return link::GetDevBlockSize(h) == 512; }},
         {standin::kRead, [&got](int32_t h) { return link::ReadDev(h, got.data(), 64) == link::kReadFailed; }},
-        {standin::kSeek, [](int32_t h) { return link::SeekDev(h, 100), true; }},
+        {standin::kSeek, [](int32_t h) { return !link::SeekDev(h, 100); }},
         {standin::kClose, [](int32_t h) { return link::CloseDev(h), true; }},
     };
     for (const Case& c : cases) {

@@ -190,6 +190,89 @@ TEST_F(StanagStream, FailedReadInsideTheFileEndsTheStream) {
     }
 }
 
+// Whatever count a server reports, the stream carries on right behind the
+// bytes delivered: a short count after the device moved by the whole request
+// leaves no hole, and true short reads copy right.
+TEST_F(StanagStream, ShortCountsNeverLeaveAHole) {
+    struct Case {
+        const char* what;
+        standin::Faults faults;
+    } cases[4];
+    cases[0].what = "count 0 after moving by the whole request";
+    cases[0].faults.lying_read = {3, standin::kRead};
+    cases[0].faults.lie_status = 0;
+    cases[1].what = "short counts, every fifth read";
+    cases[1].faults.lying_read = {2, standin::kRead, 5};
+    cases[1].faults.lie_status = 0;
+    cases[1].faults.lie_count = 100;
+    cases[2].what = "true short reads";
+    cases[2].faults.short_read = {1, standin::kRead, 1};
+    cases[2].faults.short_read_bytes = 20000;
+    cases[3].what = "a one-byte true short read in the last chunk";
+    cases[3].faults.short_read = {16 * 2 + 1, standin::kRead};
+    cases[3].faults.short_read_bytes = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int64_t size = 0;
+        ASSERT_EQ(OpenSTANAGFile("0", "Beta.CH10", &size), 1);
+        EXPECT_EQ(Position(0), 0);
+        server->SetFaults(c.faults);
+        std::vector<uint8_t> copy;
+        for (int i = 0; i < 100 && copy.size() < kBetaSize; ++i) {
+            const int32_t got = GetNextBuffer(0, 0, buffer.data(), 0);
+            ASSERT_GT(got, 0);
+            copy.insert(copy.end(), buffer.begin(), buffer.begin() + got);
+        }
+        copy.resize(std::min<std::size_t>(copy.size(), kBetaSize));
+        EXPECT_TRUE(copy == Expected(basic, 0, 0, kBetaSize));
+        server->SetFaults({});
+        CloseSTANAGDrive();
+    }
+}
+
+// A seek the server refuses fails the stream, never reads from wherever the
+// device stands; a position carried out later starts it again.
+TEST_F(StanagStream, RefusedSeekFailsTheStream) {
+    // Seeks: the drive open's to the directory, the worker's to the
+    // directory and to the file's base, then the position requests.
+    int64_t size = 0;
+    standin::Faults refuseFromBase;
+    refuseFromBase.refused_seek = {3, standin::kSeek, 1};
+    server->SetFaults(refuseFromBase);
+    ASSERT_EQ(OpenSTANAGFile("0", "Beta.CH10", &size), 1);
+    EXPECT_EQ(Position(0), 0);  // the read behind it fails
+    std::fill(buffer.begin(), buffer.end(), 0xEE);
+    EXPECT_EQ(GetNextBuffer(0, 0, buffer.data(), 0), -1);
+    EXPECT_EQ(buffer[0], 0xEE);
+    CloseSTANAGDrive();
+
+    server->SetFaults({});
+    ASSERT_EQ(OpenSTANAGFile("0", "Beta.CH10", &size), 1);
+    EXPECT_EQ(Position(0), 0);
+    standin::Faults refuseOnce;
+    refuseOnce.refused_seek = {1, standin::kSeek};
+    server->SetFaults(refuseOnce);
+    EXPECT_EQ(Position(5000), 0);
+    EXPECT_EQ(GetNextBuffer(0, 0, buffer.data(), 0), -1);
+    EXPECT_EQ(Position(5000), 0);
+    EXPECT_EQ(GetNextBuffer(0, 0, buffer.data(), 0), kChunk32);
+    EXPECT_TRUE(Same(Expected(basic, 0, 5000, kChunk), buffer));
+
+    // The seek that puts the device back after a short count.
+    EXPECT_EQ(Position(0), 0);
+    standin::Faults refusedReposition;
+    refusedReposition.lying_read = {3, standin::kRead};
+    refusedReposition.lie_status = 0;
+    refusedReposition.lie_count = 100;
+    refusedReposition.refused_seek = {1, standin::kSeek};
+    server->SetFaults(refusedReposition);
+    EXPECT_EQ(GetNextBuffer(0, 0, buffer.data(), 0), 2 * 65536 + 100);
+    EXPECT_TRUE(Same(Expected(basic, 0, 0, 2 * 65536 + 100), buffer));
+    EXPECT_EQ(GetNextBuffer(0, 0, buffer.data(), 0), -1);
+    CloseSTANAGDrive();
+    ExpectNoViolations();
+}
+
 // A start block that puts the file's base past 63 bits (or wraps it round
 // to the device's start) is refused as the chain walk refuses such a link.
 TEST_F(StanagStream, StartBlockOffTheDeviceIsRefused) {

@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -133,14 +135,41 @@ TEST_F(SandralPlayer, CloseUnopenedTwiceAndNullRecord) {
     EXPECT_FALSE(State().player.open);
 }
 
+// The library's input, every read held at a gate until Release().
+class GatedInput final : public RecordingInput {
+public:
+    int Open(const char* path, int type) override { return LibraryInput().Open(path, type); }
+    int Read(int handle, void* buffer, int count) override {
+        {
+            std::unique_lock lock(mutex_);
+            released_.wait(lock, [&] { return open_; });
+        }
+        return LibraryInput().Read(handle, buffer, count);
+    }
+    int64_t Goto(int handle, uint32_t low, int32_t high, int origin) override {
+        return LibraryInput().Goto(handle, low, high, origin);
+    }
+    int Close(int handle) override { return LibraryInput().Close(handle); }
+    void Release() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool open_ = false;
+};
+
 TEST_F(SandralPlayer, CloseWaitsForBlockedReadAhead) {
     ch10fix::TempDir dir;
-    const std::string fifo = dir.File("fifo");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const int writer = ::open(fifo.c_str(), O_RDWR);  // tessin's open would block without a writer
-    ASSERT_GE(writer, 0);
+    const std::string path = dir.File("a.ch10");
+    ch10fix::WriteFile(path, Recording::Filler(64));
+    GatedInput input;
+    State().input = &input;
     PlayerStatus status{};
-    ZADODOD_Open(fifo.c_str(), 0, &status);
+    ZADODOD_Open(path.c_str(), 0, &status);
     ASSERT_NE(State().player.handle, 0);
     ZADODOD_Play();
     const platform::Thread* readAhead = State().player.readAhead.get();
@@ -152,13 +181,13 @@ TEST_F(SandralPlayer, CloseWaitsForBlockedReadAhead) {
     });
     // A Close that did not wait would have returned by the time it could
     // be seen waiting for the read-ahead.
-    ASSERT_TRUE(testwait::Eventually([&] { return closed.load() || readAhead->Joining(); }));
+    EXPECT_TRUE(testwait::Eventually([&] { return closed.load() || readAhead->Joining(); }));
     EXPECT_FALSE(closed.load()) << "Close returned under a read in flight";
-    ASSERT_EQ(::write(writer, "data", 4), 4);
+    input.Release();
     closer.join();
     EXPECT_TRUE(closed.load());
     EXPECT_EQ(State().player.handle, 0);
-    ::close(writer);
+    ResetStateForTests();
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/ch10_fixture.h"
@@ -207,6 +211,60 @@ TEST_F(InputCalls, DirectoriesAreNotRecordings) {
         iClose(h);
         EXPECT_EQ(iSize(c.path.c_str(), 0), c.size);
         iClose(-1);
+    }
+}
+
+// A FIFO with no writer, named like a recording or a segment, is refused at
+// once like any other special file; a kept file reads blocking.
+TEST_F(InputCalls, OnlyFilesAndBlockDevicesAreRecordings) {
+    const std::string fifo = dir.File("b1x.ch10");
+    const std::string segmentFifo = dir.File("D0007001.ch10");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(segmentFifo.c_str(), 0600), 0);
+    WriteFile(dir.File("D0007000.ch10"), Pattern(40));
+    WriteFile(dir.File("plain.ch10"), Pattern(30));
+    struct Case {
+        std::string path;
+        bool opens;
+        int64_t size;
+    } cases[] = {
+        {fifo, false, -1},
+        {"/dev/null", false, -1},               // a character device
+        {dir.File("D0007000.ch10"), true, 40},  // the set ends before the FIFO
+        {dir.File("plain.ch10"), true, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto call = std::async(std::launch::async, [&] {
+            int h = iOpen(c.path.c_str(), 0);
+            const bool blocking = h < 0 || h >= 1000 || (::fcntl(h, F_GETFL) & O_NONBLOCK) == 0;
+            iClose(h);
+            const int64_t size = iSize(c.path.c_str(), 0);
+            iClose(-1);
+            return std::tuple(h, blocking, size);
+        });
+        // A call blocked in a FIFO's open is let go by a writer, so that a
+        // failure ends the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool hung = false;
+        while (call.wait_until(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) !=
+               std::future_status::ready) {
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            hung = true;
+            for (const std::string& f : {fifo, segmentFifo}) {
+                int w = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (w >= 0) ::close(w);
+            }
+        }
+        EXPECT_FALSE(hung) << "the open waited for a writer";
+        const auto [h, blocking, size] = call.get();
+        if (c.opens) {
+            EXPECT_GE(h, 3);
+        } else {
+            EXPECT_EQ(h, -1);
+        }
+        EXPECT_TRUE(blocking);
+        EXPECT_EQ(size, c.size);
     }
 }
 

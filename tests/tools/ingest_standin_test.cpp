@@ -341,6 +341,51 @@ TEST_F(IngestStandin, StatusAndCountKnobs) {
              EXPECT_EQ(GetLe32(r, rep::kCount), -7);
              EXPECT_EQ(Data(Read(h, 10), 10), ImageBytes(20, 10));  // the lie moved the position
          }},
+        {"a short count after the device moved by the whole request",
+         [](Faults& f) {
+             f.lying_read = {1, kRead, 2};
+             f.lie_status = 0;
+             f.lie_count = 100;
+         },
+         [&] {
+             const int32_t h = Open(kDrive0);
+             for (std::size_t at : {0, 1024}) {  // the first, third, ... read lie
+                 const Bytes r = Read(h, 512);
+                 EXPECT_EQ(Status(r), 0);
+                 EXPECT_EQ(GetLe32(r, rep::kCount), 100);
+                 EXPECT_EQ(Data(r, 100), ImageBytes(at, 100));  // the bytes the count claims are true
+                 const Bytes rest(r.begin() + rep::kData + 100, r.begin() + rep::kData + 512);
+                 EXPECT_EQ(rest, Bytes(412, 0));  // nothing behind the claim
+                 EXPECT_EQ(GetLe32(Read(h, 512), rep::kCount), 512);
+             }
+         }},
+        {"true short reads", [](Faults& f) {
+             f.short_read = {2, kRead, 1};
+             f.short_read_bytes = 100;
+         },
+         [&] {
+             const int32_t h = Open(kDrive0);
+             EXPECT_EQ(GetLe32(Read(h, 512), rep::kCount), 512);
+             for (std::size_t at : {512, 612}) {
+                 const Bytes r = Read(h, 512);
+                 EXPECT_EQ(GetLe32(r, rep::kCount), 100);
+                 EXPECT_EQ(Data(r, 100), ImageBytes(at, 100));  // moved by what it gave
+             }
+         }},
+        {"refused seeks", [](Faults& f) {
+             f.refused_seek = {2, kSeek, 2};
+             f.seek_status = 4;
+         },
+         [&] {
+             const int32_t h = Open(kDrive0);
+             const int32_t statuses[] = {0, 4, 0, 4};
+             for (int i = 0; i < 4; ++i) {
+                 const std::size_t to = 1000 * static_cast<std::size_t>(i + 1);
+                 EXPECT_EQ(Status(Ask(HandleRequest(kSeek, h, 0, static_cast<int64_t>(to)))), statuses[i]);
+                 // a refused seek leaves the position where the last one put it
+                 EXPECT_EQ(Data(Read(h, 10), 10), ImageBytes(statuses[i] == 0 ? to : to - 1000 + 10, 10));
+             }
+         }},
         {"negative count", [](Faults& f) { f.count_override = -5; },
          [&] {
              const Bytes r = Read(Open(kDrive0), 512);

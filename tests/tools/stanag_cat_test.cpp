@@ -4,13 +4,20 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/image_rig.h"
 #include "tests/support/program_run.h"
 #include "tests/support/standin_rig.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -101,6 +108,91 @@ TEST_F(StanagCat, DriveOrFileThatCannotBeReadFails) {
         server->Stop();  // lets every stalled reply go
         ASSERT_TRUE(server->Start());
     }
+}
+
+// Each sample recording as the one file of its own drive (h 1, so each
+// drive reads: search 2, listing walk 1, the worker's walk 1, then the
+// file), copied through a server that answers short, lies or refuses:
+// byte-identical where the fault can be survived, a failure status where it
+// cannot. ORVANE_ALL_SAMPLES=1 takes every sample and prints the table; by
+// default the three smallest.
+TEST_F(StanagCat, SamplesComeBackWholeOrFail) {
+    const std::string dir = ch10fix::SampleDataDir();
+    if (dir.empty()) GTEST_SKIP() << "sample folder absent";
+    std::vector<std::string> names = ch10fix::SampleRecordingNames();
+    const bool all = std::getenv("ORVANE_ALL_SAMPLES") != nullptr;
+    if (!all) {
+        std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+            return std::filesystem::file_size(dir + "/" + a) < std::filesystem::file_size(dir + "/" + b);
+        });
+        names.resize(std::min<std::size_t>(names.size(), 3));
+    }
+    constexpr int kFirstFileRead = 5;
+    struct Mode {
+        const char* what;
+        standin::Faults faults;
+        bool survivable = false;
+    } modes[9];
+    modes[0].what = "none";
+    modes[1].what = "600-byte true short reads";
+    modes[1].faults.short_read = {kFirstFileRead, standin::kRead, 1};
+    modes[1].faults.short_read_bytes = 600;
+    modes[2].what = "count 0 once, the device moved by the whole request";
+    modes[2].faults.lying_read = {kFirstFileRead + 1, standin::kRead};
+    modes[2].faults.lie_status = 0;
+    modes[3].what = "count 100 every 3rd read, the device moved by the whole request";
+    modes[3].faults.lying_read = {kFirstFileRead, standin::kRead, 3};
+    modes[3].faults.lie_status = 0;
+    modes[3].faults.lie_count = 100;
+    modes[4].what = "count 0 on every file read";
+    modes[4].faults.lying_read = {kFirstFileRead, standin::kRead, 1};
+    modes[4].faults.lie_status = 0;
+    modes[5].what = "failed status after the device moved on";
+    modes[5].faults.lying_read = {kFirstFileRead, standin::kRead};
+    modes[6].what = "seeks to the file refused";
+    modes[6].faults.refused_seek = {3, standin::kSeek, 1};  // after the two to the directory
+    // One refused seek to the directory is survived: the input calls open
+    // the drive a second time.
+    modes[7].what = "every seek refused";
+    modes[7].faults.refused_seek = {1, standin::kSeek, 1};
+    modes[8].what = "block size twice the true one";
+    modes[8].faults.forced_block_size = 1024;
+    for (int m = 0; m < 4; ++m) modes[m].survivable = true;
+
+    std::string table = "| sample | bytes |";
+    for (const Mode& mode : modes) table += std::string(" ") + mode.what + " |";
+    table += "\n";
+    int drive = 10;
+    for (const std::string& name : names) {
+        std::ifstream in(dir + "/" + name, std::ios::binary);
+        const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        stanag_image::ImageSpec spec;
+        spec.h = 1;
+        stanag_image::Entry entry;
+        entry.name = name;
+        entry.content = stanag_image::Content::Bytes(std::vector<uint8_t>(original.begin(), original.end()));
+        spec.chain.push_back({});
+        spec.chain.back().entries.push_back(entry);
+        AddDrive(drive, spec);
+        table += "| " + name + " | " + std::to_string(original.size()) + " |";
+        for (const Mode& mode : modes) {
+            SCOPED_TRACE(name + ": " + mode.what);
+            server->SetFaults(mode.faults);
+            ch10fix::ProgramRun run = ch10fix::RunProgram({STANAG_CAT_PROGRAM, std::to_string(drive), name});
+            const bool same = run.out == original;
+            if (mode.survivable) {
+                EXPECT_EQ(run.ExitCode(), 0) << run.err;
+                EXPECT_TRUE(same) << run.out.size() << " bytes of " << original.size();
+            } else {
+                EXPECT_EQ(run.ExitCode(), 1) << run.err;
+            }
+            table += std::string(" ") + (same ? "identical" : std::to_string(run.out.size()) + " B") + ", exit " +
+                     std::to_string(run.ExitCode()) + " |";
+        }
+        table += "\n";
+        ++drive;
+    }
+    if (all) std::printf("%s", table.c_str());
 }
 
 }  // namespace

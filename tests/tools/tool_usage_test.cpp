@@ -73,7 +73,7 @@ TEST(ToolUsage, SandralListRefusesWhatItCannotList) {
         {{"-o", "link.txt", "r.ch10"}, 2, "is the recording"},
         {{"-o", "hard.txt", "r.ch10"}, 2, "is the recording"},
         {{"notes.txt"}, 1, "notes.txt: not a Chapter 10 recording"},
-        {{"/dev/null"}, 1, "/dev/null: not a Chapter 10 recording"},
+        {{"/dev/null"}, 1, "/dev/null: Unable to open input file"},  // no regular file: refused at open
         {{"-n", "abc", "r.ch10"}, 2, "-n takes a count of packets (1 or more), not \"abc\""},
         {{"-n", "0", "r.ch10"}, 2, "-n takes a count of packets"},
         {{"r.ch10", "-n"}, 2, "missing value after -n"},

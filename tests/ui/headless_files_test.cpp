@@ -205,7 +205,9 @@ TEST(HeadlessFiles, EveryRefusalSaysWhatAndWhy) {
          {"Error reading TMATS Packet from 'first-bad/a.ch10'\n", "Validated 0 of 2 files\n"}},
         {"a dangling link after a recording", {"--output-dir", "out", "dangling"}, 1,
          "out/dangling.a.TMATS.tmt\nout/dangling.a.log\nout/dangling.a.summary.txt\n",
-         {"Validated 1 of 2 files\nvexa: cannot read dangling/b.ch10: No such file or directory\n"}},
+         {"Error reading TMATS Packet from 'dangling/b.ch10'\nvexa: cannot read dangling/b.ch10: No such file or "
+          "directory\n",
+          "Validated 1 of 2 files\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

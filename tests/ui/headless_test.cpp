@@ -103,17 +103,19 @@ TEST(Headless, DirectoryNamedLikeARecordingIsNoRecording) {
     ASSERT_TRUE(ch10fix::WriteFile(src + "/c.ch10.bak", sample));
     ch10fix::ProgramRun r = Vexa(dir.Path(), {"--headless", "--output-dir", out, src});
 
-    // The directory is listed and fails to open: the run stops there, lists
-    // what it wrote, and says how far it came and why.
+    // The directory is listed, fails to open and is passed over with its
+    // message and reason; the run goes on, but not every file was validated.
     std::string stem = src.substr(1);
     for (char& c : stem)
         if (c == '/') c = '.';
     EXPECT_EQ(r.ExitCode(), 1);
     EXPECT_EQ(r.out, out + "/" + stem + ".a.TMATS.tmt\n" + out + "/" + stem + ".a.log\n" + out + "/" + stem +
                          ".a.summary.txt\n");
-    EXPECT_TRUE(Contains(r.err, "Validated 1 of 2 files\nvexa: cannot read " + src + "/b.ch10: Is a directory\n"))
+    EXPECT_TRUE(Contains(r.err, "Error reading TMATS Packet from '" + src + "/b.ch10'\nvexa: cannot read " + src +
+                                    "/b.ch10: Is a directory\n"))
         << r.err;
-    EXPECT_FALSE(Contains(r.err, "Error reading TMATS Packet")) << r.err;
+    EXPECT_TRUE(Contains(r.err, "Validated 1 of 2 files\n")) << r.err;
+    EXPECT_EQ(r.err.find("cannot read"), r.err.rfind("cannot read")) << "the reason is given once: " << r.err;
     EXPECT_TRUE(Contains(ReadText(out + "/" + stem + ".a.log"), "Source File: " + src + "/a.CH10\r\n"));
 }
 

@@ -1,6 +1,7 @@
 #include "vexa/engine/tmats_acquisition.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ch10/data_type.h"
+#include "ch10/little_endian.h"
 #include "platform/files.h"
 #include "platform/format.h"
 
@@ -16,10 +18,25 @@ namespace vexa {
 
 namespace {
 
+// A TMATS file for reading; -1 for anything but a regular file or a block
+// device. A FIFO without a writer would block a plain open for ever.
+int OpenTmatsFile(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st{};
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) || flags < 0 ||
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // Up to `capacity` bytes from the start of the file; -1 when it cannot be
 // opened or read.
 int ReadExternalFile(const std::string& path, uint8_t* buffer, int capacity, bool device) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = OpenTmatsFile(path);
     if (fd < 0) return -1;
     if (!device && ::lseek(fd, 0, SEEK_SET) < 0) {
         ::close(fd);
@@ -78,15 +95,35 @@ int TmatsAcquisition::ReadTmatsPacket(CRunConfig& config, int device, const std:
     std::memset(buffer, 0, kReadChunk);
     // A failed positioning or read leaves the input open, as it always has.
     if (device != 1 && input_.Goto(handle, 0, 0, 0) != 0) return -1;
-    int n = input_.Read(handle, buffer, kReadChunk);
+    int n = ReadFirstPacket(handle, buffer);
     if (n == -1) return -1;
     input_.Close(handle);
     config.inputHandle = -1;
     if (buffer[15] != ch10::Code(ch10::DataType::ComputerF1)) return -1;
     text = buffer;
-    // Never more than the buffer, whatever an input reports.
-    length = std::clamp(n, 0, kReadChunk);
+    length = n;
     return 0;
+}
+
+// Reads on until the first packet's length (from its header, at most the
+// buffer) is in hand or the input ends: a recorder drive may answer any read
+// short, and a cut text would be validated as the whole TMATS. Plain files
+// fill it with their first read, as before. The bytes held, or -1 when a
+// read fails.
+int TmatsAcquisition::ReadFirstPacket(int handle, uint8_t* buffer) {
+    constexpr int kLengthEnd = 8;  // the header's packet length ends here
+    int held = 0;
+    for (;;) {
+        const int wanted = held < kLengthEnd ? kLengthEnd
+                                             : static_cast<int>(std::min<uint32_t>(ch10::ReadLe32(buffer + 4),
+                                                                                   kReadChunk));
+        if (held >= wanted) return held;
+        const int n = input_.Read(handle, buffer + held, kReadChunk - held);
+        if (n < 0) return -1;
+        if (n == 0) return held;
+        // Never more than the buffer, whatever an input reports.
+        held += std::min(n, kReadChunk - held);
+    }
 }
 
 CHAN_INFO* TmatsAcquisition::ReadTmatsInfo(CRunConfig& config, int device, const std::string& sourcePath,

@@ -43,6 +43,8 @@ public:
     const std::string& VersionInfoText() const { return versionInfoText_; }
 
 private:
+    int ReadFirstPacket(int handle, uint8_t* buffer);
+
     tessin::RecordingInput& input_;
     std::unique_ptr<uint8_t[]> readBuffer_;  // kReadChunk bytes, valid until the next acquisition
     std::string logPath_;

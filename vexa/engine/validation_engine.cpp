@@ -193,8 +193,9 @@ std::vector<FailedOutput> ValidationEngine::OutputsFailed() const {
 
 namespace {
 using platform::StripTrailingSeparators;
+// Without O_NONBLOCK a FIFO with no writer would block the dialog's OK.
 bool CanOpenForReading(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
     ::close(fd);
     return true;

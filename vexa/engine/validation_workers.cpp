@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/format.h"
 #include "vexa/engine/check_sections.h"
 #include "vexa/engine/file_run.h"
 #include "vexa/engine/frame.h"
@@ -85,24 +86,30 @@ void ValidationEngine::ReadIntoBuffers(FileRun& run) {
 }
 
 // A directory run's next file: opened here and handed to the user-interface
-// thread. False when the run does not go on.
+// thread. False when the run does not go on. An entry that cannot be opened
+// (gone, or a FIFO or another special file named like a recording) is
+// passed over with the message its TMATS read would give.
 bool ValidationEngine::PostNextFile(FileRun& run) {
-    if (!continueWithNextFile_ || stopRequested_ || runConfig.inputType != 0 ||
-        runConfig.nextFileIndex >= static_cast<int>(runConfig.sourceFiles.size()))
-        return false;
-    const int index = runConfig.nextFileIndex;
-    std::string path = runConfig.GetSourceFile(index);
     const int type = runConfig.SourceInputType();
-    int next = type == CRunConfig::kDoNotOpen ? -1 : input_.Open(path.c_str(), type);
-    if (next < 0) return false;
-    {
-        std::lock_guard lock(pendingMutex_);
-        pendingNextHandle_ = next;
-        pendingGeneration_ = run.generation;
+    if (runConfig.inputType != 0 || type == CRunConfig::kDoNotOpen) return false;
+    for (int index = runConfig.nextFileIndex;; ++index) {
+        if (!continueWithNextFile_ || stopRequested_ || index >= static_cast<int>(runConfig.sourceFiles.size()))
+            return false;
+        const std::string path = runConfig.GetSourceFile(index);
+        const int next = input_.Open(path.c_str(), type);
+        if (next < 0) {
+            PostBox(platform::Format("Error reading TMATS Packet from '%s'\n", path.c_str()), "", BoxIcon::None);
+            continue;
+        }
+        {
+            std::lock_guard lock(pendingMutex_);
+            pendingNextHandle_ = next;
+            pendingGeneration_ = run.generation;
+        }
+        const uint64_t generation = run.generation;
+        PostToUi([this, generation, index, path, next] { OnValidateNextFile(generation, index, path, next); });
+        return true;
     }
-    const uint64_t generation = run.generation;
-    PostToUi([this, generation, index, path, next] { OnValidateNextFile(generation, index, path, next); });
-    return true;
 }
 
 // --- the processor -------------------------------------------------------------

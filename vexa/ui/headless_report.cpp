@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace vexa {
 namespace {
@@ -41,8 +42,10 @@ void PrintReadReason(const std::string& path) {
 
 // Each box once, with its count when it came again; beside it, the file it
 // concerns and the system's reason: a source that could not be read, the
-// outputs that could not be opened. True when there was any.
-bool PrintBoxes(const std::vector<std::string>& boxes, const std::vector<FailedOutput>& failed) {
+// outputs that could not be opened. True when there was any. The sources
+// named go into `named`.
+bool PrintBoxes(const std::vector<std::string>& boxes, const std::vector<FailedOutput>& failed,
+                std::set<std::string>& named) {
     std::vector<std::string> order;
     std::map<std::string, int> counts;
     for (const auto& box : boxes) {
@@ -52,7 +55,8 @@ bool PrintBoxes(const std::vector<std::string>& boxes, const std::vector<FailedO
     for (const auto& text : order) {
         if (counts[text] > 1) std::fprintf(stderr, "%s (%d times)\n", text.c_str(), counts[text]);
         else std::fprintf(stderr, "%s\n", text.c_str());
-        if (const std::string source = QuotedSource(text); !source.empty()) PrintReadReason(source);
+        if (const std::string source = QuotedSource(text); !source.empty() && named.insert(source).second)
+            PrintReadReason(source);
         for (const auto& f : failed)
             if (f.error != 0 && WithoutTrailingNewlines(f.box) == text) PrintOpenReason(f);
     }
@@ -67,8 +71,8 @@ void PrintUnreportedOutputs(const std::vector<FailedOutput>& failed) {
 
 // A directory run that did not validate every file says how far it came,
 // and where the system knows why the next file failed, that too. True when
-// it fell short.
-bool PrintDirectoryShortfall(const WindowRun& run, const std::string& path) {
+// it fell short. A file already named beside its box is not named again.
+bool PrintDirectoryShortfall(const WindowRun& run, const std::string& path, const std::set<std::string>& named) {
     if (!run.directory) return false;
     const int total = run.ended ? run.end.filesTotal : static_cast<int>(run.sourceFiles.size());
     const int validated = run.ended ? run.end.filesValidated : 0;
@@ -79,8 +83,10 @@ bool PrintDirectoryShortfall(const WindowRun& run, const std::string& path) {
     }
     if (validated >= total) return false;
     std::fprintf(stderr, "Validated %d of %d files\n", validated, total);
-    if (run.ended && static_cast<std::size_t>(validated) < run.sourceFiles.size())
-        PrintReadReason(run.sourceFiles[static_cast<std::size_t>(validated)]);
+    if (run.ended && static_cast<std::size_t>(validated) < run.sourceFiles.size()) {
+        const std::string& next = run.sourceFiles[static_cast<std::size_t>(validated)];
+        if (!named.contains(next)) PrintReadReason(next);
+    }
     return true;
 }
 
@@ -107,7 +113,8 @@ int Report(const WindowRun& run, const std::string& path) {
     if (allWritten)
         for (const auto& file : run.written) std::printf("%s\n", file.c_str());
     std::fflush(stdout);
-    bool early = PrintBoxes(run.boxes, run.failed);
+    std::set<std::string> named;
+    bool early = PrintBoxes(run.boxes, run.failed, named);
     PrintUnreportedOutputs(run.failed);
     if (run.ended && !run.end.quietEnd.empty()) {
         std::fprintf(stderr, "%s\n", run.end.quietEnd.c_str());
@@ -117,7 +124,7 @@ int Report(const WindowRun& run, const std::string& path) {
         std::fprintf(stderr, "vexa: stopped by %s\n", run.stopSignal == SIGINT ? "SIGINT" : "SIGTERM");
         return 128 + run.stopSignal;
     }
-    early = PrintDirectoryShortfall(run, path) || early;
+    early = PrintDirectoryShortfall(run, path, named) || early;
     const bool clean = completed && allWritten && everyFile && !early;
     return clean ? 0 : 1;
 }

@@ -1,8 +1,16 @@
 // The TMATS acquisition over real recordings and TMATS files.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <optional>
 
 #include "tests/support/engine_rig.h"
@@ -97,6 +105,125 @@ TEST(Acquisition, SourcesAndTheirFailures) {
         EXPECT_EQ(log.rfind(dir.File("out.logfn"), 0), 0u) << log;
         EXPECT_EQ(log.size(), dir.File("out.logfn").size() + 6);
         EXPECT_TRUE(fs::exists(log));
+    }
+}
+
+// Serves a recording in reads of at most `piece` bytes, as a recorder
+// drive may; the read numbered `failAt` (1-based) fails.
+class PiecewiseInput final : public tessin::RecordingInput {
+public:
+    PiecewiseInput(Bytes bytes, int piece, int failAt) : bytes_(std::move(bytes)), piece_(piece), failAt_(failAt) {}
+    int Open(const char*, int) override {
+        at_ = 0;
+        return 5;
+    }
+    int Read(int, void* buffer, int count) override {
+        if (++reads_ == failAt_) return -1;
+        const std::size_t n = std::min({static_cast<std::size_t>(count), static_cast<std::size_t>(piece_),
+                                        bytes_.size() - at_});
+        std::memcpy(buffer, bytes_.data() + at_, n);
+        at_ += n;
+        return static_cast<int>(n);
+    }
+    int64_t Goto(int, uint32_t low, int32_t, int) override {
+        at_ = std::min<std::size_t>(low, bytes_.size());
+        return low;
+    }
+    int Close(int) override { return 0; }
+
+private:
+    Bytes bytes_;
+    std::size_t at_ = 0;
+    int piece_;
+    int failAt_;
+    int reads_ = 0;
+};
+
+// Short reads are gathered up to the setup packet's length; a failed read
+// inside it fails the acquisition instead of validating a cut text.
+TEST(Acquisition, ShortReadsAreGatheredAndAFailedOneFails) {
+    std::vector<uint16_t> ids;
+    for (uint16_t id = 1; id <= 60; ++id) ids.push_back(id);
+    const Bytes recording = Recording(ids);
+    Bytes cut(recording.begin(), recording.begin() + 700);  // the input ends inside the setup packet
+    const std::string source = "/recorder/T1.ch10";
+
+    auto acquire = [&](const Bytes& bytes, int piece, int failAt, std::string& message) {
+        PiecewiseInput input(bytes, piece, failAt);
+        vexa::CRunConfig config;
+        config.inputHandle = -1;
+        config.inputType = 1;
+        vexa::TmatsAcquisition acquisition(input);
+        CHAN_INFO* info = acquisition.ReadTmatsInfo(config, 0, source, "", &message);
+        return info ? std::optional(std::pair(ChannelIds(info), info->FindingCount)) : std::nullopt;
+    };
+    std::string message;
+    const auto whole = acquire(recording, 0x7FFFFFFF, 0, message);
+    ASSERT_TRUE(whole) << message;
+    ASSERT_EQ(whole->first, ids);
+    const auto wholeCut = acquire(cut, 0x7FFFFFFF, 0, message);
+
+    struct Case {
+        const char* what;
+        const Bytes* bytes;
+        int piece;
+        int failAt;
+        std::optional<std::pair<std::vector<uint16_t>, int16_t>> expected;
+    } cases[] = {
+        {"600-byte reads", &recording, 600, 0, whole},
+        {"reads shorter than the header", &recording, 5, 0, whole},
+        {"input ending inside the packet", &cut, 600, 0, wholeCut},
+        {"second read fails", &recording, 600, 2, std::nullopt},
+        {"a late read fails", &recording, 100, 6, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        message.clear();
+        const auto got = acquire(*c.bytes, c.piece, c.failAt, message);
+        EXPECT_EQ(got, c.expected) << message;
+        if (c.failAt != 0) {
+            EXPECT_EQ(message, "Error reading TMATS Packet from '" + source + "'\n");
+        }
+    }
+}
+
+// A FIFO as the external TMATS file, or as the recording, fails at once
+// instead of waiting for a writer.
+TEST(Acquisition, FifoFailsAtOnce) {
+    ch10fix::TempDir dir;
+    const std::string good = dir.File("good.ch10");
+    ch10fix::WriteFile(good, Recording({2, 3}));
+    const std::string fifo = dir.File("t.tmt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        const char* what;
+        std::string source;
+        std::string tmats;
+        std::string message;
+    } cases[] = {
+        {"external TMATS file", good, fifo, "Error reading TMATS info from '" + fifo + "'\n"},
+        {"recording", fifo, vexa::kUseInternalTmats, "Error reading TMATS Packet from '" + fifo + "'\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Acquirer a;
+        a.config.inputType = 1;
+        a.config.tmatsSource = c.tmats;
+        auto call = std::async(std::launch::async, [&] { return a.Acquire(c.source); });
+        // A call blocked in the FIFO's open is let go by a writer, so that a
+        // failure ends the test instead of hanging it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        bool hung = false;
+        while (call.wait_until(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) !=
+               std::future_status::ready) {
+            if (std::chrono::steady_clock::now() < deadline) continue;
+            hung = true;
+            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (w >= 0) ::close(w);
+        }
+        EXPECT_FALSE(hung) << "the open waited for a writer";
+        EXPECT_EQ(call.get(), nullptr);
+        EXPECT_EQ(a.message, c.message);
     }
 }
 

@@ -7,9 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <map>
 #include <thread>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/output_file.h"
@@ -453,6 +456,36 @@ TEST_F(Pipeline, OkRefusesOutputsThatOverwriteAnInputOrClash) {
     }
 }
 
+// A FIFO given as the external TMATS file fails the OK at once with the
+// TMATS read message, instead of waiting for a writer.
+TEST_F(Pipeline, FifoTmatsFileFailsAtOnce) {
+    const std::string fifo = dir.File("t.tmt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    rig::Engine e;
+    e->runConfig.inputType = 1;
+    vexa::OpenFilesTexts texts;
+    texts.outputDir = OutDir();
+    texts.sourceFile = Write("s.ch10", Busy(100'000));
+    texts.tmats = fifo;
+    auto ok = std::async(std::launch::async, [&] { return e->OpenFilesOk(texts); });
+    // An OK blocked in the FIFO's open is let go by a writer, so that a
+    // failure ends the test instead of hanging it.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    bool hung = false;
+    while (ok.wait_until(std::min(deadline, std::chrono::steady_clock::now() + 100ms)) != std::future_status::ready) {
+        if (std::chrono::steady_clock::now() < deadline) continue;
+        hung = true;
+        int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (w >= 0) ::close(w);
+    }
+    EXPECT_FALSE(hung) << "the OK waited for a writer";
+    EXPECT_FALSE(ok.get());
+    e.host.Pump();
+    const std::vector<std::string> boxes = e.BoxTexts();
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0], "Error reading TMATS info from '" + fifo + "'\n");
+}
+
 TEST_F(Pipeline, QuietEnds) {
     // A stream of three reads.
     const std::string source = Write("three.ch10", Busy(2'200'000));
@@ -705,41 +738,48 @@ TEST_F(DirectoryRun, FilesStartByThemselves) {
     EXPECT_EQ(input.OpenHandles(), 0);
 }
 
+// A next file that cannot be opened (gone, or a FIFO that no one writes) is
+// passed over with its message and the run goes on; one whose TMATS cannot
+// be read ends the run.
 TEST_F(DirectoryRun, NextFileFails) {
+    enum class Second { Removed, Fifo, TimeFirst };
     struct Case {
         const char* name;
-        bool removeSecond;  // it cannot be opened
-        std::optional<Bytes> second;
+        Second second;
         bool completed;
-        std::vector<std::string> boxes;
+        std::vector<int> validated;  // sources whose outputs are written
     };
     Bytes timeFirst = rig::Packet(1, 0x11, 8);
     ch10fix::Append(timeFirst, Busy(100'000));
-    for (const Case& c : {Case{"failed open", true, std::nullopt, true, {}},
-                          Case{"failed TMATS", false, timeFirst, false, {"TMATS"}}}) {
+    for (const Case& c : {Case{"failed open", Second::Removed, true, {0, 2}},
+                          Case{"FIFO", Second::Fifo, true, {0, 2}},
+                          Case{"failed TMATS", Second::TimeFirst, false, {0}}}) {
         SCOPED_TRACE(c.name);
         sources.clear();
         fs::remove_all(dir.File("src"));
         fs::remove_all(dir.File("out"));
-        MakeSources(c.second);
+        MakeSources(c.second == Second::TimeFirst ? std::optional(timeFirst) : std::nullopt);
         rig::FakeInput in;
         LiveRun r(in);
         ASSERT_TRUE(r.Open(dir.File("src"), OutDir(), 0));
-        if (c.removeSecond) fs::remove(sources[1]);
+        if (c.second != Second::TimeFirst) fs::remove(sources[1]);
+        if (c.second == Second::Fifo) {
+            ASSERT_EQ(::mkfifo(sources[1].c_str(), 0600), 0);
+        }
         r->Validate();
         ASSERT_TRUE(r.EndedOnce());
         EXPECT_EQ(r.End().completed, c.completed);
-        EXPECT_EQ(r.End().filesValidated, 1);
+        EXPECT_EQ(r.End().filesValidated, static_cast<int>(c.validated.size()));
         EXPECT_EQ(r.Status(), c.completed ? "Validation completed" : "");
-        if (c.boxes.empty()) {
-            EXPECT_TRUE(r.host.boxes.empty());
-        } else {
-            ASSERT_EQ(r.host.boxes.size(), 1u);
-            EXPECT_EQ(r.host.boxes[0].text, "Error reading TMATS Packet from '" + sources[1] + "'\n");
+        ASSERT_EQ(r.host.boxes.size(), 1u);
+        EXPECT_EQ(r.host.boxes[0].text, "Error reading TMATS Packet from '" + sources[1] + "'\n");
+        EXPECT_EQ(r.hooks.summary.load(), static_cast<int>(c.validated.size()));
+        std::vector<std::string> written;
+        for (int i : c.validated) {
+            for (const auto& path : OutputsOf(i)) written.push_back(path);
         }
-        EXPECT_EQ(r.hooks.summary.load(), 1);
-        EXPECT_EQ(r->OutputsWritten(), OutputsOf(0));
-        EXPECT_FALSE(fs::exists(LogOf(2)));
+        EXPECT_EQ(r->OutputsWritten(), written);
+        EXPECT_EQ(fs::exists(LogOf(2)), c.completed);
         EXPECT_FALSE(r->streamState.filesOpen.load());
         EXPECT_EQ(in.OpenHandles(), 0);
     }
