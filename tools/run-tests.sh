@@ -28,5 +28,5 @@ cmake --preset release >/dev/null
 cmake --build --preset release
 ctest --test-dir build/release -j"$jobs" -L install --output-on-failure
 
-# Four targets side by side: each uses one core.
-FUZZ_PARALLEL=${FUZZ_PARALLEL:-4} tools/fuzz.sh 20
+# The targets side by side, one core each.
+FUZZ_PARALLEL=${FUZZ_PARALLEL:-$jobs} tools/fuzz.sh 20
