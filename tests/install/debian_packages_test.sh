@@ -41,8 +41,8 @@ if [ -n "$(deb vexa-window)" ]; then
   depends vexa-window | grep -q 'vexa (= ' || fail "vexa-window does not depend on vexa"
 fi
 if command -v lintian >/dev/null; then
-  lintian --no-tag-display-limit "$scratch"/*.deb >"$scratch/lintian.log" 2>&1 || true
-  if grep -E ': (no-copyright-file|no-changelog|debian-changelog-file-missing|no-shlibs|package-has-unnecessary-activation-of-ldconfig-trigger|shared-library-lacks-version|link-to-shared-library-in-wrong-package|non-dev-pkg-with-shlib-symlink|package-contains-timestamped-gzip|changelog-not-compressed-with-max-compression)' "$scratch/lintian.log"; then
+  lintian --tag-display-limit 0 "$scratch"/*.deb >"$scratch/lintian.log" 2>&1 || true
+  if grep -E ': (no-copyright-file|no-changelog|debian-changelog-file-missing|no-shlibs|lacks-ldconfig-trigger|shared-library-lacks-version|link-to-shared-library-in-wrong-package|non-dev-pkg-with-shlib-symlink|package-contains-timestamped-gzip|changelog-not-compressed-with-max-compression)' "$scratch/lintian.log"; then
     fail "lintian finds what Debian requires missing"
   fi
 fi
