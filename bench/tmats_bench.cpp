@@ -61,7 +61,7 @@ struct FirstRead {
             } else if (word == "ANAIN") {
                 add("R-1\\ACH\\N-" + s, "4");
                 add("R-1\\ASR-" + s, "1000.0");
-                for (int i = 1; i <= 4; ++i) add("R-1\\AMN-" + s + "-" + std::to_string(i), "M" + std::to_string(i));
+                for (int i = 1; i <= 4; ++i) add("R-1\\AMN-" + s + "-" + std::to_string(i), 'M' + std::to_string(i));
             } else if (word == "UARTIN") {
                 add("R-1\\NUS\\N-" + s, "2");
                 add("R-1\\UNM-" + s + "-1", "NAV-R");

@@ -40,7 +40,7 @@ std::string GeneratedTmats() {
         add(d + "MN\\N-1", std::to_string(kMeasurands));
         for (int n = 1; n <= kMeasurands; ++n) {
             std::string idx = "-1-" + std::to_string(n);
-            add(d + "MN" + idx, "M" + std::to_string(k) + "_" + std::to_string(n));
+            add(d + "MN" + idx, 'M' + std::to_string(k) + "_" + std::to_string(n));
             add(d + "MF" + idx, std::to_string(n % (kWords - 1) + 1));
             add(d + "MFM" + idx, "FW");
         }
@@ -49,7 +49,7 @@ std::string GeneratedTmats() {
     for (int k = 1; k <= kFormats; ++k)
         for (int n = 1; n <= kMeasurands; ++n) {
             std::string c = "C-" + std::to_string(++group) + "\\";
-            add(c + "DCN", "M" + std::to_string(k) + "_" + std::to_string(n));
+            add(c + "DCN", 'M' + std::to_string(k) + "_" + std::to_string(n));
             add(c + "BFM", "TWO");
             add(c + "DCT", "COE");
             add(c + "CO\\N", "1");

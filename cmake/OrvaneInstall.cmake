@@ -21,9 +21,17 @@ set_target_properties(sandral PROPERTIES PUBLIC_HEADER ${PROJECT_SOURCE_DIR}/san
 set(orvane_programs vexa ch10-gen ingest-standin stanag-image stanag-cat sandral-list)
 set_target_properties(${orvane_programs} PROPERTIES INSTALL_RPATH "${ORVANE_PROGRAM_RPATH}")
 install(TARGETS ${orvane_programs} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
-# The window module, which vexa loads from ../lib only to open a window.
+# The window module, which vexa loads from its private folder only to open a
+# window. It needs nothing beside it that the program has not loaded already.
 if(TARGET vexa_wx)
-  install(TARGETS vexa_wx LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT window)
+  install(TARGETS vexa_wx LIBRARY DESTINATION ${VEXA_MODULE_INSTALL_DIR} COMPONENT window)
+endif()
+
+# What the packages hold, built alone by the release preset.
+add_custom_target(installable)
+add_dependencies(installable ${orvane_programs} ${orvane_libraries})
+if(TARGET vexa_wx)
+  add_dependencies(installable vexa_wx)
 endif()
 
 set(orvane_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake)

@@ -502,7 +502,7 @@ void Server::Impl::Finish(std::size_t index, bool answered) {
 void Server::Impl::Undelivered(std::size_t index) {
     std::lock_guard lock(mutex);
     if (index < log.size()) log[index].answered = false;
-    LogLine("#" + std::to_string(index) + " reply not delivered");
+    LogLine('#' + std::to_string(index) + " reply not delivered");
 }
 
 void Server::Impl::LogLine(const std::string& line) {

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The main job: builds the suite, generates a sample recording and validates
-# it with `vexa --headless`, then shows the validation log and the summary.
+# The main job: builds the program and its tools (not the tests), generates a
+# sample recording and validates it with `vexa --headless`, then shows the
+# validation log and the summary. The sample has faults planted on purpose,
+# so the log's "Error" lines are expected.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
 cmake --preset default >/dev/null
-cmake --build --preset default
+cmake --build --preset default --target installable
 out=$(pwd)/build/default/sample
 rm -rf "$out"
 mkdir -p "$out"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Every test: the normal build, the AddressSanitizer + UndefinedBehaviorSanitizer
-# build, the threaded tests under ThreadSanitizer, and a short pass of every
-# fuzz target.
+# build, the threaded tests under ThreadSanitizer, the packaged targets built
+# as a packager builds them (Release, -Werror, prefix /usr) with their
+# installed-tree and package tests, and a short pass of every fuzz target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup-deps.sh
@@ -22,4 +23,10 @@ cmake --build --preset tsan
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   ctest --test-dir build/tsan -j"$jobs" -L threads --output-on-failure
 
-tools/fuzz.sh 20
+# Only what is installed and packed: the tests above ran already.
+cmake --preset release >/dev/null
+cmake --build --preset release
+ctest --test-dir build/release -j"$jobs" -L install --output-on-failure
+
+# The targets side by side, one core each.
+FUZZ_PARALLEL=${FUZZ_PARALLEL:-$jobs} tools/fuzz.sh 20

@@ -7,10 +7,10 @@ sudo=""
 # The window back end needs wx; its tests need a private X server and the
 # tools that list windows and turn screen dumps into pictures. The fuzz
 # targets need clang with its libFuzzer and sanitizer runtimes; the install
-# test builds with pkg-config, and packaging reads dependencies with
-# dpkg-shlibdeps.
+# test builds with pkg-config, packaging reads dependencies with
+# dpkg-shlibdeps, and the package test checks the packages with lintian.
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev locales pkgconf dpkg-dev
-  libwxgtk3.2-dev xvfb xauth x11-apps x11-utils netpbm clang libclang-rt-14-dev)
+  libwxgtk3.2-dev xvfb xauth x11-apps x11-utils netpbm clang libclang-rt-14-dev lintian)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")

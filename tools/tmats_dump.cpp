@@ -82,7 +82,10 @@ void Locations(Out& o, const DB_MEASRU_INFO* m, int n) {
 void FormatTables(Out& o, const PCM_FORMAT_INFO& f) {
     if (f.WordLengths) {
         std::string all;
-        for (int i = 0; i < f.NumMainframeEntries; ++i) all += (i ? " " : "") + std::to_string(f.WordLengths[i]);
+        for (int i = 0; i < f.NumMainframeEntries; ++i) {
+            if (i) all += ' ';
+            all += std::to_string(f.WordLengths[i]);
+        }
         o.Line("WordLengths", "%s", all.c_str());
     }
     for (int i = 0; f.IDCounters && i < f.NumIDCounters; ++i) {
@@ -215,7 +218,10 @@ void ConversionTables(Out& o, const PCM_FORMAT_INFO& r) {
         o.Entry("Polynomials", i);
         TEXT(o, p, EUCMID);
         o.Int("Count", p.Count);
-        for (int k = 0; k < 10; ++k) o.Real(("A" + std::to_string(k)).c_str(), p.A[k]);
+        for (int k = 0; k < 10; ++k) {
+            const char name[] = {'A', static_cast<char>('0' + k), '\0'};
+            o.Real(name, p.A[k]);
+        }
     }
     for (int i = 0; r.DiscreteEntries && i < r.NumDiscreteEntries; ++i) {
         const DISCRETE_INFO& d = r.DiscreteEntries[i];

@@ -137,9 +137,11 @@ WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
         // Header and entries rounded up to whole blocks, one block more when
         // they fill blocks exactly.
         const std::size_t length = bs * ((n * kDirectoryEntrySize + kDirectoryHeaderSize) / bs + 1);
+        // One reply carries the rest only up to its data room: no more is
+        // zeroed than it can fill.
         std::vector<uint8_t> whole;
         try {
-            whole.assign(length, 0);
+            whole.assign(std::min(length, bs + static_cast<std::size_t>(kMaxReadData)), 0);
         } catch (const std::bad_alloc&) {
             break;
         }

@@ -73,9 +73,9 @@ std::string PcmItem(const char* type, int id, const char* dataLinkName) {
         parts[i] = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         start = comma == std::string::npos ? text.size() + 1 : comma + 1;
     }
-    if (parts[1].empty()) parts[1] = "0";
-    if (parts[2].empty()) parts[2] = "NONE";
-    return platform::Format("%s %d %s %s %s", type, id, parts[2].c_str(), parts[0].c_str(), parts[1].c_str());
+    const char* second = parts[1].empty() ? "0" : parts[1].c_str();
+    const char* third = parts[2].empty() ? "NONE" : parts[2].c_str();
+    return platform::Format("%s %d %s %s %s", type, id, third, parts[0].c_str(), second);
 }
 
 std::vector<std::string> AnalogItems(const char* type, int id, const ANALOG_CHAN_INFO* a) {

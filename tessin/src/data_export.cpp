@@ -374,7 +374,8 @@ int RunExport(const ExportRequest& rq, ExportLog& log) {
             const uint8_t* value = nullptr;
             if (!ValueFor(params[i], t, static_cast<int>(i), log, value))
                 log.Line(platform::Format("i=%d EOF at numrecout=%d.\n", static_cast<int>(i), static_cast<int>(k)));
-            row += "," + ValueText(params[i], value);
+            row += ',';
+            row += ValueText(params[i], value);
         }
         out.Write(row + "\n");
         out.Flush();

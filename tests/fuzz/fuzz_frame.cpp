@@ -2,8 +2,11 @@
 // through its input seam, behind a fixed setup record. The first input
 // byte sets the run's options (body checks and the simulated-data checks,
 // the packet listing off or Verbose or Space Delimited, a selected
-// channel); the rest is the stream. Headers found in the stream get their
-// checksum fixed up, so that mutations reach the checks behind it.
+// channel); the second how the stream is read (0: whole reads, n: reads of
+// at most n * 256 bytes, so that packets straddle two read buffers); the
+// rest is the stream. Headers found in the stream get their checksum fixed
+// up, so that mutations reach the checks behind it.
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +28,31 @@ namespace {
 
 using ch10fix::Bytes;
 
+// The PCM channel's frame layout, so that the PCM frame checks run: 16-bit
+// unpacked words, 64 to a minor frame, sync 0xEB90, four minor frames
+// counted by the word after the sync.
+void AddPcmFormat(ch10fix::TmatsAttributes& t) {
+    t.Add("R-1\\PDP-2", "UN");
+    t.Add("P-1\\DLN", "CH2");
+    t.Add("P-1\\D2", "10240000");
+    t.Add("P-1\\D4", "N");
+    t.Add("P-1\\F1", "16");
+    t.Add("P-1\\F2", "M");
+    t.Add("P-1\\MF\\N", "4");
+    t.Add("P-1\\MF1", "64");
+    t.Add("P-1\\MF2", "1024");
+    t.Add("P-1\\MF4", "16");
+    t.Add("P-1\\MF5", "1110101110010000");
+    t.Add("P-1\\ISF\\N", "1");
+    t.Add("P-1\\IDC1-1", "1");
+    t.Add("P-1\\IDC2-1", "16");
+    t.Add("P-1\\IDC3-1", "1");
+    t.Add("P-1\\IDC4-1", "16");
+    t.Add("P-1\\IDC6-1", "0");
+    t.Add("P-1\\IDC8-1", "3");
+    t.Add("P-1\\IDC10-1", "INC");
+}
+
 // Channels of every kind the body and word checks look at.
 const Bytes& SetupRecord() {
     static const Bytes record = [] {
@@ -38,6 +66,7 @@ const Bytes& SetupRecord() {
             t.Add("R-1\\CHE-" + n, "T");
             t.Add("R-1\\CDT-" + n, kinds[i]);
         }
+        AddPcmFormat(t);
         return ch10fix::BuildSetupPacket(t);
     }();
     return record;
@@ -58,8 +87,12 @@ void FixHeaderChecksums(Bytes& b, std::size_t from) {
 class MemoryInput final : public tessin::RecordingInput {
 public:
     void Load(const Bytes* bytes) { file_.Load(bytes ? bytes->data() : nullptr, bytes ? bytes->size() : 0); }
+    // Reads of at most `bytes` (0: as many as asked).
+    void SetReadLimit(int bytes) { readLimit_ = bytes; }
     int Open(const char*, int) override { return file_.Open(); }
-    int Read(int handle, void* buffer, int count) override { return file_.Read(handle, buffer, count); }
+    int Read(int handle, void* buffer, int count) override {
+        return file_.Read(handle, buffer, readLimit_ > 0 ? std::min(count, readLimit_) : count);
+    }
     int64_t Goto(int handle, uint32_t low, int32_t high, int origin) override {
         return file_.Goto(handle, low, high, origin);
     }
@@ -67,6 +100,7 @@ public:
 
 private:
     fuzz::MemoryFile file_;
+    int readLimit_ = 0;
 };
 
 // One engine for the whole run, as the program keeps one for a session of
@@ -83,10 +117,11 @@ struct Session {
     }
 };
 
-void Run(const Bytes& stream, uint8_t options) {
+void Run(const Bytes& stream, uint8_t options, uint8_t reads) {
     static Session* session = new Session;  // reachable to the end: no leak report
     Session& s = *session;
     s.input.Load(&stream);
+    s.input.SetReadLimit(reads * 256);
     vexa::EngineTestAccess::ResetModuleState();
     vexa::EngineTestAccess::ResetValidationState(s.engine);
     vexa::CRunConfig& config = s.engine.runConfig;
@@ -114,12 +149,12 @@ void Run(const Bytes& stream, uint8_t options) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    if (size < 1) return 0;
+    if (size < 2) return 0;
     Bytes stream = SetupRecord();
     const std::size_t from = stream.size();
-    stream.insert(stream.end(), data + 1, data + size);
+    stream.insert(stream.end(), data + 2, data + size);
     FixHeaderChecksums(stream, from);
-    Run(stream, data[0]);
+    Run(stream, data[0], data[1]);
     tessin::ResetStateForTests();
     tessin::ReleaseTmatsRecordsForTests();
     return 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,8 +30,10 @@ public:
     void Add(const std::string& name, const Bytes& bytes) {
         if (!ch10fix::WriteFile((dir_ / name).string(), bytes)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
     }
-    void Add(const std::string& name, uint8_t first, const Bytes& rest) {
-        Bytes b{first};
+    void Add(const std::string& name, std::initializer_list<uint8_t> first, const Bytes& rest) {
+        Bytes b;
+        b.reserve(first.size() + rest.size());
+        b.insert(b.end(), first);
         b.insert(b.end(), rest.begin(), rest.end());
         Add(name, b);
     }
@@ -144,8 +147,12 @@ void TmatsSeeds(const fs::path& out, const fs::path& source, const std::vector<f
 void RecordingSeeds(const fs::path& out, const std::vector<fs::path>& recordings) {
     Corpus frame(out, "fuzz_frame"), browse(out, "fuzz_sandral");
     const Bytes mixed = MixedStream();
+    // Options, then the read size (0: whole reads; n: n * 256 bytes, so
+    // that packets straddle two reads).
     for (uint8_t options : {0x00, 0x01, 0x07, 0x08, 0x19, 0x2F, 0x48})
-        frame.Add("mixed_" + std::to_string(options), options, mixed);
+        frame.Add("mixed_" + std::to_string(options), {options, 0}, mixed);
+    frame.Add("mixed_short_reads", {0x01, 1}, mixed);
+    frame.Add("mixed_odd_reads", {0x07, 3}, mixed);
     sandraltest::GenSpec g;
     g.dataPackets = 12, g.timeEveryBytes = 2000;
     browse.Add("generated", sandraltest::Generate(g).bytes);
@@ -156,13 +163,14 @@ void RecordingSeeds(const fs::path& out, const std::vector<fs::path>& recordings
     browse.Add("mixed", withSetup);
     for (const fs::path& r : recordings) {
         Bytes head = Head(r, kRecordingHead);
-        frame.Add("data_" + r.filename().string(), 0x09, head);
+        frame.Add("data_" + r.filename().string(), {0x09, 0}, head);
+        frame.Add("data_short_" + r.filename().string(), {0x09, 16}, head);
         browse.Add("data_" + r.filename().string(), head);
     }
 }
 
 void DirectorySeeds(const fs::path& out) {
-    Corpus dir(out, "fuzz_stanag_directory");
+    Corpus dir(out, "fuzz_stanag_directory"), stream(out, "fuzz_recorder_stream");
     const uint8_t picks[] = {0x30, 0x31, 0x32, 0x33};  // 512 ... 4096, with the letter and the scan
     for (int i = 0; i < 4; ++i) {
         stanag_image::ImageSpec spec;
@@ -181,7 +189,10 @@ void DirectorySeeds(const fs::path& out) {
         Bytes image;
         std::string error;
         if (!stanag_image::BuildImage(spec, image, &error)) std::fprintf(stderr, "image: %s\n", error.c_str());
-        dir.Add("image_" + std::to_string(spec.block_size), picks[i], image);
+        dir.Add("image_" + std::to_string(spec.block_size), {picks[i]}, image);
+        // The block size, the read size and file, the position to go to.
+        const uint8_t how = static_cast<uint8_t>(i * 3 % 8 | (i & 1) << 3 | (i == 2) << 7);
+        stream.Add("image_" + std::to_string(spec.block_size), {static_cast<uint8_t>(i), how, 0x90, 0x01, 0, 0}, image);
     }
 }
 

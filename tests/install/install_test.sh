@@ -1,18 +1,24 @@
 #!/usr/bin/env bash
-# install_test.sh BUILD SOURCE BINDIR LIBDIR INCLUDEDIR [WINDOW_MODULE]
-# Installs the build into a scratch DESTDIR and uses it as an outside
-# developer and a user would: a C viewer built against the installed tree
-# through pkg-config and through find_package, and the installed vexa, all
-# run with nothing of the build or source tree on any path.
+# install_test.sh BUILD SOURCE BINDIR LIBDIR INCLUDEDIR PREFIX [WINDOW_MODULE]
+# Installs the build and uses it as an outside developer and a user would: a
+# C viewer built against the installed tree through pkg-config and through
+# find_package, and the installed vexa, all run with nothing of the build or
+# source tree on any path. PREFIX "scratch" installs into a scratch folder;
+# any other prefix (/usr) goes under a scratch DESTDIR. WINDOW_MODULE is the
+# module's path under the prefix.
 set -euo pipefail
-build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) bindir=$3 libdir=$4 incdir=$5 module=${6:-}
+build=$(cd "$1" && pwd) src=$(cd "$2" && pwd) bindir=$3 libdir=$4 incdir=$5 prefix=$6 module=${7:-}
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-prefix=/opt/orvane
-DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
-root=$scratch/root$prefix
+if [ "$prefix" = scratch ]; then
+  root=$scratch/prefix
+  cmake --install "$build" --prefix "$root" >"$scratch/install.log"
+else
+  DESTDIR="$scratch/root" cmake --install "$build" --prefix "$prefix" >"$scratch/install.log"
+  root=$scratch/root$prefix
+fi
 # A clean environment: system tools only, a home of its own.
 mkdir -p "$scratch/home"
 clean=(env -i PATH=/usr/bin:/bin HOME="$scratch/home" LANG=C)
@@ -28,7 +34,9 @@ for f in "$bindir/vexa" "$bindir/ch10-gen" "$bindir/ingest-standin" "$bindir/sta
   grep -qxF "$f" "$scratch/files" || fail "not installed: $f"
 done
 if [ -n "$module" ]; then
-  grep -qxF "$libdir/$module" "$scratch/files" || fail "window module not installed: $libdir/$module"
+  grep -qxF "$module" "$scratch/files" || fail "window module not installed: $module"
+  # vexa's own module stays out of the folder every program's loader searches.
+  if grep -E "^$libdir/[^/]*vexa_wx" "$scratch/files"; then fail "window module in the public library folder"; fi
 fi
 for lib in tessin quillon sandral; do
   grep -qE "^$libdir/lib$lib\.so\.[0-9]+\.[0-9]+\.[0-9]+$" "$scratch/files" || fail "no versioned lib$lib"
@@ -81,8 +89,14 @@ mkdir -p "$scratch/out"
 grep -qx 'Validation completed' "$scratch/vexa.out" || { cat "$scratch/vexa.out"; fail "vexa did not complete"; }
 [ -s "$scratch/vexa.err" ] && { cat "$scratch/vexa.err"; fail "vexa printed messages"; }
 ls "$scratch/out" | grep -q . || fail "vexa wrote no outputs"
+if [ -n "$module" ]; then
+  # Without a display the window cannot open, but only after the module loaded.
+  "${clean[@]}" "$root/$bindir/vexa" >"$scratch/window.out" 2>"$scratch/window.err" && fail "vexa opened a window"
+  grep -qx 'vexa: no display can be opened; run a validation with vexa --headless PATH' "$scratch/window.err" ||
+    { cat "$scratch/window.err"; fail "the installed vexa did not load its window module"; }
+fi
 if "${clean[@]}" LD_DEBUG=libs "$root/$bindir/vexa" --help 2>&1 >/dev/null |
      grep -E 'calling init: .*lib(tessin|sandral|quillon)' | grep -v "$root/"; then
   fail "vexa loaded a library from outside the installed tree"
 fi
-echo "installed tree at $prefix: $(wc -l <"$scratch/files") files; viewer (pkg-config, find_package) and vexa ran"
+echo "installed tree at $prefix ($libdir): $(wc -l <"$scratch/files") files; viewer (pkg-config, find_package) and vexa ran"

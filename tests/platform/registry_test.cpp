@@ -306,7 +306,7 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
             RegistryKey key;
             int failures = registry.Create(Hive::CurrentUser, "K", key) == RegStatus::Ok ? 0 : 1;
             for (int i = 0; i < kValues; ++i)
-                if (key.Set("p" + std::to_string(p) + "_" + std::to_string(i), kRegSz, Text("v")) != RegStatus::Ok)
+                if (key.Set('p' + std::to_string(p) + '_' + std::to_string(i), kRegSz, Text("v")) != RegStatus::Ok)
                     ++failures;
             ::_exit(failures == 0 ? 0 : 1);
         }
@@ -323,7 +323,7 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
     for (int p = 0; p < 2; ++p)
         for (int i = 0; i < kValues; ++i) {
             RegValueData v;
-            if (key.Query("p" + std::to_string(p) + "_" + std::to_string(i), 260, v) == RegStatus::Ok) ++found;
+            if (key.Query('p' + std::to_string(p) + '_' + std::to_string(i), 260, v) == RegStatus::Ok) ++found;
         }
     EXPECT_EQ(found, 2 * kValues);
 }

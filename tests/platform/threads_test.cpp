@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "platform/event.h"
+#include "platform/latch.h"
 #include "platform/thread.h"
 #include "tests/support/eventually.h"
 
@@ -77,6 +78,26 @@ TEST(Thread, JoiningWhileAJoinWaits) {
     joiner.join();
     EXPECT_TRUE(joined.load());
     EXPECT_FALSE(t.Joining());
+}
+
+// A waiter is counted while it waits and not after the latch opens.
+TEST(Latch, WaitersUntilOpen) {
+    platform::Latch latch;
+    EXPECT_FALSE(latch.WaitFor(1ms));
+    EXPECT_EQ(latch.Waiters(), 0);
+    std::atomic<bool> through{false};
+    platform::Thread t;
+    ASSERT_TRUE(t.Start([&] {
+        latch.Wait();
+        through = true;
+    }, false));
+    ASSERT_TRUE(testwait::Eventually([&] { return latch.Waiters() == 1; }));
+    EXPECT_FALSE(through.load());
+    latch.Open();
+    ASSERT_TRUE(t.JoinFor(5s));
+    EXPECT_TRUE(through.load());
+    EXPECT_EQ(latch.Waiters(), 0);
+    EXPECT_TRUE(latch.WaitFor(1ms));
 }
 
 }  // namespace

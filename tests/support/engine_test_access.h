@@ -3,6 +3,7 @@
 // section states and the hooks that stand in for parts of a run. The engine
 // befriends this class; the program never uses it.
 #include <functional>
+#include <memory>
 
 #include "vexa/engine/check_sections.h"
 #include "vexa/engine/engine_state.h"
@@ -30,6 +31,9 @@ public:
     }
     // The run flag: cleared first by whoever ends a run.
     static bool Running(const ValidationEngine& e) { return e.runFlag_.load() != 0; }
+    // The current file's run: its threads and events, for a test to see
+    // where they wait.
+    static std::shared_ptr<ValidationEngine::FileRun> CurrentRun(const ValidationEngine& e) { return e.CurrentRun(); }
     // Both threads of the current file have returned.
     static bool WorkersDone(const ValidationEngine& e) { return e.WorkersDone(); }
     // Back to an empty work area with the run flag set (frame tests).

@@ -399,14 +399,14 @@ TEST_F(ChanInfoRecords, Bus1553ArrayGrowsPast71) {
         Chan(t, n, std::to_string(n), "1553IN");
         t.Add("R-1\\CDLN-" + std::to_string(n), "BUS" + std::to_string(n));
         t.Add("B-" + std::to_string(n) + "\\DLN", "bus" + std::to_string(n));
-        t.Add("B-" + std::to_string(n) + "\\BNA-1", "N" + std::to_string(n));
+        t.Add("B-" + std::to_string(n) + "\\BNA-1", 'N' + std::to_string(n));
     }
     CHAN_INFO* info = Build(t);
     ASSERT_NE(info, nullptr);
     ASSERT_EQ(info->Bus1553Count, 72);
     for (int i = 0; i < 72; ++i) {
         EXPECT_EQ(info->Bus1553Channels[i].ChannelID, i + 1);
-        EXPECT_EQ(std::string(info->Bus1553Channels[i].BusName), "N" + std::to_string(i + 1));
+        EXPECT_EQ(std::string(info->Bus1553Channels[i].BusName), 'N' + std::to_string(i + 1));
     }
 }
 

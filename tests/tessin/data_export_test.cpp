@@ -197,7 +197,7 @@ TEST_F(ExportDataTest, Refusals) {
 TEST_F(ExportDataTest, AtMost253Parameters) {
     std::vector<std::string> names;
     for (int i = 0; i < 254; ++i) {
-        names.push_back("P" + std::to_string(i));
+        names.push_back('P' + std::to_string(i));
         Param(names.back(), Ints({{0, static_cast<double>(i)}}));
     }
     List(names);

@@ -219,7 +219,7 @@ TEST(StanagImage, NoDirectoryAndSpreading) {
     EXPECT_EQ(image, Bytes(3 * 512, 0));
 
     std::vector<Entry> entries(5);
-    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].name = "e" + std::to_string(i);
+    for (std::size_t i = 0; i < entries.size(); ++i) entries[i].name = 'e' + std::to_string(i);
     const auto chain = SpreadEntries(entries, 2);
     ASSERT_EQ(chain.size(), 3u);
     EXPECT_EQ(chain[0].entries.size(), 2u);

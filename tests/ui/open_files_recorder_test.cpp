@@ -92,7 +92,7 @@ TEST(OpenFilesRecorder, DrivesFilesAndSizes) {
     fake.volumes = "SYS VOL1 VOL3 V12 ";
     fake.files["1"] = {{"one.ch10", 100}};
     for (int i = 0; i < QUILLON_MAX_FILES; ++i)
-        fake.files["12"].push_back({"F" + std::to_string(1000 + i) + ".ch10", 4096 + i});
+        fake.files["12"].push_back({'F' + std::to_string(1000 + i) + ".ch10", 4096 + i});
     vexa::UiState().recorderDrives = &fake;
     rig.SetUser("InputType", "1");
     ASSERT_TRUE(rig.Start());

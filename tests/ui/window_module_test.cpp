@@ -1,6 +1,6 @@
 // The window back end lives in a module of its own: the headless run maps
 // no toolkit library, and the windowed program finds the module beside it or
-// in ../lib, or says in one line that it cannot.
+// in its installed folder, or says in one line that it cannot.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -83,14 +83,15 @@ TEST(WindowModule, MissingModuleIsOneLineAndStatus1) {
 }
 
 #ifdef VEXA_WX_MODULE
-// bin/vexa with lib/libvexa_wx.so, as installed: the module loads and, with
-// no display, says so.
-TEST(WindowModule, FoundInTheLibDirectoryBesideBin) {
+// bin/vexa with the module in its private folder under the library
+// directory, as installed: the module loads and, with no display, says so.
+TEST(WindowModule, FoundInItsInstalledFolder) {
     ch10fix::TempDir dir;
     ::setenv("ORVANE_REGISTRY_DIR", dir.File("no-registry").c_str(), 1);
     const std::string program = CopyProgram(dir.File("bin"));
-    fs::create_directories(dir.File("lib"));
-    fs::copy_file(VEXA_WX_MODULE, dir.File("lib") + "/" + ui::kWxModuleName);
+    const fs::path folder = (fs::path(dir.File("bin")) / VEXA_MODULE_FROM_PROGRAM).lexically_normal();
+    fs::create_directories(folder);
+    fs::copy_file(VEXA_WX_MODULE, folder / ui::kWxModuleName);
     const ch10fix::ProgramRun r = WithoutDisplay(program, dir.Path());
     EXPECT_EQ(r.ExitCode(), 1);
     EXPECT_EQ(r.err, "vexa: no display can be opened; run a validation with vexa --headless PATH\n");

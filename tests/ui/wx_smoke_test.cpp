@@ -82,7 +82,7 @@ TEST_P(UiWx, SmokeShowsTheCentredFrameAndAbout) {
         EXPECT_NE(run.out.find(step), std::string::npos) << step;
     // The X server's view: the frame by its title, outer size and place.
     std::smatch m;
-    std::regex geometry("\"" + std::regex_replace(std::string(c.title), std::regex("[.]"), "\\.") +
+    std::regex geometry('"' + std::regex_replace(std::string(c.title), std::regex("[.]"), "\\.") +
                         "\": \\([^)]*\\)\\s+(\\d+)x(\\d+)\\+(-?\\d+)\\+(-?\\d+)");
     ASSERT_TRUE(std::regex_search(run.out, m, geometry)) << run.out;
     int w = std::stoi(m[1]), h = std::stoi(m[2]), x = std::stoi(m[3]), y = std::stoi(m[4]);

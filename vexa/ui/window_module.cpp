@@ -38,7 +38,8 @@ void* LoadEntry() {
         break;
     }
     if (failure.empty())
-        failure = std::string(ui::kWxModuleName) + " is not beside the program nor in ../lib (" + dir + ")";
+        failure = std::string(ui::kWxModuleName) + " is not beside the program nor in " + dir + "/" +
+                  VEXA_MODULE_FROM_PROGRAM;
     std::fprintf(stderr, "vexa: the window module cannot be loaded: %s; %s\n", failure.c_str(), kHeadlessHint);
     return nullptr;
 }
@@ -59,7 +60,8 @@ int RunProgram(void* context, int argc, char** argv) {
 }  // namespace
 
 std::vector<std::string> WindowModuleCandidates(const std::string& programDir) {
-    return {programDir + "/" + ui::kWxModuleName, programDir + "/../lib/" + ui::kWxModuleName};
+    return {programDir + "/" + ui::kWxModuleName,
+            programDir + "/" + VEXA_MODULE_FROM_PROGRAM + "/" + ui::kWxModuleName};
 }
 
 int RunWindowFromModule(int argc, char** argv, StartupState probed) {

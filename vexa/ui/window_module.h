@@ -8,7 +8,7 @@
 namespace vexa {
 
 // Where the module is looked for: beside the program (the build tree), then
-// in ../lib (an installed bin/vexa with lib/ beside bin/).
+// in its private folder of the installed tree, found from the program's.
 std::vector<std::string> WindowModuleCandidates(const std::string& programDir);
 
 // The window program on the module's back end: its status, or 1 with one

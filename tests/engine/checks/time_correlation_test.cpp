@@ -194,7 +194,7 @@ TEST(TimeCorrelation, VerboseRowsNameTheTypeAndCountTheChannel) {
     EXPECT_EQ(block.rfind("with Sequence Number 1, Channel 2, of Data Type: PCM - Fmt 1\r\n", 0), 0u) << block;
     // Second packet of its channel; its counter and computed time.
     EXPECT_NE(block.find("\r\n       2    1 eb25      2 "), std::string::npos) << block;
-    EXPECT_NE(block.find(" " + std::to_string(kTimeRtc + 25) + " 045:01:02:03:450:003 "), std::string::npos) << block;
+    EXPECT_NE(block.find(' ' + std::to_string(kTimeRtc + 25) + " 045:01:02:03:450:003 "), std::string::npos) << block;
 }
 
 TEST(TimeCorrelation, SecondFileOfADirectoryRunStartsAfresh) {

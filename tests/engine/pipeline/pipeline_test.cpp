@@ -18,6 +18,7 @@
 #include "platform/output_file.h"
 #include "tests/support/engine_test_access.h"
 #include "vexa/engine/check_sections.h"
+#include "vexa/engine/file_run.h"
 #include "tests/support/engine_rig.h"
 #include "tests/engine/pipeline/fake_input_rig.h"
 #include "tools/sample_recording.h"
@@ -533,9 +534,14 @@ TEST_F(Pipeline, StopOrCloseBeforeValidate) {
         rig::FakeInput in;
         LiveRun r(in);
         ASSERT_TRUE(r.Open(source, OutDir()));
-        // The reader fills both buffers ahead and waits.
-        ASSERT_TRUE(WaitFor([&] { return in.Opens() == 2 && r.Packets() == 0; }));
-        std::this_thread::sleep_for(5ms);
+        // The reader fills both buffers ahead and waits for the first one
+        // back; the processor waits at its gate.
+        ASSERT_TRUE(WaitFor([&] {
+            auto run = vexa::EngineTestAccess::CurrentRun(*r);
+            return run && run->procEvents[0].Waiters() == 1 && run->processor.AtGate();
+        }));
+        EXPECT_EQ(in.Opens(), 2);
+        EXPECT_EQ(r.Packets(), 0u);
         if (close) {
             r->CloseFiles();
         } else {
@@ -570,12 +576,17 @@ TEST_F(Pipeline, StopOnABlockedRead) {
     r->Validate();
     // The processor has the first buffer; the reader hangs in its third read.
     ASSERT_TRUE(input.blocked.WaitFor(30s));
+    const auto run = vexa::EngineTestAccess::CurrentRun(*r);
+    ASSERT_TRUE(run);
+    std::atomic<bool> stopWaited{false};
     std::jthread late([&] {
-        std::this_thread::sleep_for(30ms);
+        // The read comes back only once Stop waits for it.
+        stopWaited = WaitFor([&] { return run->readerLeftLoop.Waiters() > 0; });
         input.release.Open();
     });
     r->Stop();  // waits for the reader to come back before closing the input
     late.join();
+    EXPECT_TRUE(stopWaited.load());
     ASSERT_TRUE(r.EndedOnce());
     EXPECT_TRUE(r.End().completed);
     EXPECT_EQ(r.End().quietEnd, "");
@@ -614,12 +625,17 @@ TEST_F(Pipeline, OpenDuringALiveRun) {
     ASSERT_TRUE(r.Open(first, dir.File("a")));
     r->Validate();
     ASSERT_TRUE(WaitFor([&] { return r.Packets() > 10 && input.blocked.IsOpen(); }));
+    const auto live = vexa::EngineTestAccess::CurrentRun(*r);
+    ASSERT_TRUE(live);
+    std::atomic<bool> openWaited{false};
     std::jthread late([&] {
-        std::this_thread::sleep_for(20ms);
+        // The blocked read comes back only once the new Open waits for it.
+        openWaited = WaitFor([&] { return live->readerLeftLoop.Waiters() > 0; });
         input.release.Open();
     });
     ASSERT_TRUE(r.Open(second, dir.File("b")));  // the live run ends as Close ends it
     late.join();
+    EXPECT_TRUE(openWaited.load());
     r->Validate();
     ASSERT_TRUE(r.EndedOnce());  // the first run's end is not reported
     EXPECT_TRUE(r.End().completed);
