@@ -37,29 +37,33 @@ struct MessageWords {
     uint16_t At(std::size_t i) const { return i < count ? ch10::ReadLe16(view.data() + start + 2 * i) : 0; }
 };
 
+void Add(std::vector<Bus1553Finding>& out, uint32_t number, Bus1553Family family, FindingText text) {
+    out.push_back({number, family, text, 0, {}});
+}
+
 void AddGapFindings(std::vector<Bus1553Finding>& out, int msg, const BusMessageHeader& h) {
     const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
     if (gap1 < 35 || gap1 > 125)
-        out.push_back({125, Bus1553Family::Gap,
-                       platform::Format("Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out "
-                                        "of bus 1553B spec limits (4-12 microsec) \r\n", msg, gap1)});
+        Add(out, 125, Bus1553Family::Gap,
+            FindingText("Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap1));
     if ((h.blockStatus & kRtRt) && (gap2 < 35 || gap2 > 125))
-        out.push_back({126, Bus1553Family::Gap,
-                       platform::Format("Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out "
-                                        "of bus 1553B spec limits (4-12 microsec) \r\n", msg, gap2)});
+        Add(out, 126, Bus1553Family::Gap,
+            FindingText("Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap2));
 }
 
 void AddByteCount(std::vector<Bus1553Finding>& out, int msg, int words, const BusMessageHeader& h) {
     if (h.blockStatus & kMe) return;
     const int expected = 2 * words, recorded = h.length;
     if (recorded < expected)
-        out.push_back({127, Bus1553Family::ByteCount,
-                       platform::Format("Error 127: at message %d, expected byte count of %d is greater than "
-                                        "recorded byte count of %d \r\n", msg, expected, recorded)});
+        Add(out, 127, Bus1553Family::ByteCount,
+            FindingText("Error 127: at message %d, expected byte count of %d is greater than recorded byte count of "
+                        "%d \r\n", msg, expected, recorded));
     else if (recorded > expected)
-        out.push_back({128, Bus1553Family::ByteCount,
-                       platform::Format("Error 128: at message %d, expected byte count of %d is less than recorded "
-                                        "byte count of %d \r\n", msg, expected, recorded)});
+        Add(out, 128, Bus1553Family::ByteCount,
+            FindingText("Error 128: at message %d, expected byte count of %d is less than recorded byte count of %d "
+                        "\r\n", msg, expected, recorded));
 }
 
 constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
@@ -69,27 +73,22 @@ constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
 void CountBlockStatus(std::vector<Bus1553Finding>& out, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;  // the common case, every message
     for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) out.push_back({b.number, Bus1553Family::StatusBit, ""});
+        if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit, FindingText());
 }
 
 void ListBlockStatus(std::vector<Bus1553Finding>& out, int msg, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;
-    std::string text = platform::Format("Error: at message %d, following Block Status Word error bit(s) is/are "
-                                        "set: \r\n", msg);
-    for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) text += b.line;
-    out.push_back({0, Bus1553Family::BlockStatus, std::move(text)});
+    out.push_back({0, Bus1553Family::BlockStatus,
+                   FindingText("Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n", msg),
+                   static_cast<uint16_t>(status & kStatusErrors), {}});
 }
 
-std::string Dump(int msg, const TransferType& t, const MessageWords& w) {
-    std::string text = platform::Format("  Message %d (%s): \r\n  ", msg, t.name);
+// The message's words as a simulated data text dumps them.
+std::vector<uint16_t> DumpWords(const TransferType& t, const MessageWords& w) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(t.words), w.count);
-    for (std::size_t i = 0; i < n; ++i) {
-        platform::AppendFormat(text, "%04x ", w.At(i));
-        if (i == 20) text += "\r\n  ";
-    }
-    text += "\r\n";
-    return text;
+    std::vector<uint16_t> words(n);
+    for (std::size_t i = 0; i < n; ++i) words[i] = w.At(i);
+    return words;
 }
 
 void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType& t, const MessageWords& w,
@@ -102,9 +101,10 @@ void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType&
         if (prev == 95) prev = -1;
         if (word != prev + 1)
             out.push_back({131, Bus1553Family::SimData,
-                           platform::Format("Error 131: at message %d, Simulated value is out of order, recorded is "
-                                            "%x, computed is %x \r\n", msg, static_cast<unsigned>(word),
-                                            static_cast<unsigned>(prev + 1)) + Dump(msg, t, w)});
+                           FindingText("Error 131: at message %d, Simulated value is out of order, recorded is %x, "
+                                       "computed is %x \r\n  Message %d (%s): \r\n  ", msg,
+                                       static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg, t.name),
+                           0, DumpWords(t, w)});
         prev = word;
     }
 }
@@ -123,6 +123,24 @@ double SpanPoint(double t, int tt, int words, uint16_t gapTimes, bool start) {
 }
 
 }  // namespace
+
+void Bus1553Finding::AppendTo(std::string& out) const {
+    text.AppendTo(out);
+    for (const StatusBit& b : kStatusBits)
+        if (listedStatus & b.mask) out += b.line;
+    if (family != Bus1553Family::SimData) return;
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        platform::AppendFormat(out, "%04x ", dump[i]);
+        if (i == 20) out += "\r\n  ";
+    }
+    out += "\r\n";
+}
+
+std::string Bus1553Finding::Str() const {
+    std::string out;
+    AppendTo(out);
+    return out;
+}
 
 Bus1553BodyPass Open1553Body(const Bus1553Input& in, int32_t prevSimValue) {
     Bus1553BodyPass pass;
@@ -154,10 +172,9 @@ bool MessageMayFind(const BusMessageHeader& h, int words, bool timed) {
     AddByteCount(out, msg, type.words, h);
     ListBlockStatus(out, msg, h.blockStatus);
     if (timed && ((h.stamp >> 48) & 0xFFFF) != 0)
-        out.push_back({129, Bus1553Family::TimeStamp,
-                       platform::Format("Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are "
-                                        "not zero filled = 0x%04x \r\n", msg,
-                                        static_cast<unsigned>((h.stamp >> 48) & 0xFFFF))});
+        Add(out, 129, Bus1553Family::TimeStamp,
+            FindingText("Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = "
+                        "0x%04x \r\n", msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF)));
     // A mode-code message or a simulated stop carries no simulated data.
     if (pass.checkSimulated && words.count >= 1 && !type.modeCode && words.At(0) != 0x26A2)
         AddSimulated(out, msg, type, words, pass.prevSimValue);
@@ -198,10 +215,9 @@ void Finish1553Body(Bus1553BodyPass& pass, const Bus1553Input& in) {
         const double start = SpanPoint(pass.first.t, tt, pass.first.words, pass.first.gapTimes, true);
         const double end = SpanPoint(pass.last.t, tt, pass.last.words, pass.last.gapTimes, false);
         if (end - start > 1000000.0)
-            pass.findings.push_back(
-                {11, Bus1553Family::Span,
-                 platform::Format("Error 11: Packet contains more than 100 milliseconds worth of data "
-                                  "(%20d milsec) \r\n", platform::TruncateToInt32((end - start) * 0.0001))});
+            Add(pass.findings, 11, Bus1553Family::Span,
+                FindingText("Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
+                            platform::TruncateToInt32((end - start) * 0.0001)));
     }
     pass.complete = true;
 }
@@ -241,7 +257,7 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
         }
         if (f.family == Bus1553Family::Span) {
             ++errors.chanTimeErrors[s];
-            if (errors.CountError(slot, f.number)) text += f.text;
+            if (errors.CountError(slot, f.number)) f.AppendTo(text);
             continue;
         }
         const auto i = static_cast<std::size_t>(f.family);
@@ -254,7 +270,7 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
             allowed = errors.RaiseFinding(slot, f.number) != 0;
         ++pc;
         if (!allowed || cc >= maxC || pc > maxP) continue;
-        text += f.text;
+        f.AppendTo(text);
         if (pc == maxP) {
             ++cc;
             text += "   *** The occurrence of this error type met the limit in this packet, message output is "

@@ -11,6 +11,7 @@
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
 #include "vexa/engine/error_accounting.h"
+#include "vexa/engine/finding_text.h"
 
 namespace vexa {
 
@@ -20,7 +21,12 @@ constexpr int kBus1553Families = 5;  // the families with limit counts
 struct Bus1553Finding {
     uint32_t number = 0;  // 0: the block status listing
     Bus1553Family family = Bus1553Family::Gap;
-    std::string text;
+    FindingText text;
+    uint16_t listedStatus = 0;   // the block status bits whose lines follow the text
+    std::vector<uint16_t> dump;  // the message words a simulated data text ends with
+
+    void AppendTo(std::string& out) const;
+    std::string Str() const;
 };
 
 // What a 1553 channel carries across packets besides the shared previous

@@ -14,6 +14,7 @@
 #include "ch10/packet_view.h"
 #include "tessin.h"
 #include "vexa/engine/error_accounting.h"
+#include "vexa/engine/finding_text.h"
 
 namespace vexa {
 
@@ -29,7 +30,7 @@ constexpr int kPcmFamilies = 8;  // Span has no limit count
 struct PcmFinding {
     uint32_t number = 0;
     PcmFamily family = PcmFamily::Sync;
-    std::string text;
+    FindingText text;
 };
 
 // What a channel carries from packet to packet.

@@ -130,7 +130,7 @@ TEST(Bus1553BodyChecks, GapsLengthsAndBlockStatus) {
         const Walked w = Walk({m});
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].Str(), c.firstText) << c.name;
         }
     }
 
@@ -270,7 +270,7 @@ TEST(Bus1553BodyChecks, SimulatedData) {
         // compared with the one before it.
         for (const auto& f : w.findings)
             if (f.number == 131) {
-                EXPECT_EQ(f.text, c.firstText) << c.name;
+                EXPECT_EQ(f.Str(), c.firstText) << c.name;
                 break;
             }
     }
@@ -300,7 +300,7 @@ TEST(Bus1553BodyChecks, PacketSpan) {
     int32_t prev = -1;
     const Walked w = Walk(Packet({Clean(5000), Clean(5000 + 2000000)}, 2, 3), state, prev);
     ASSERT_EQ(w.numbers, Numbers{11});
-    EXPECT_EQ(w.findings[0].text,
+    EXPECT_EQ(w.findings[0].Str(),
               "Error 11: Packet contains more than 100 milliseconds worth of data (                 200 milsec) \r\n");
     // Secondary-header time form: no span and no stamp check.
     Mil1553Message late = Clean(5000 + 2000000);
@@ -347,7 +347,7 @@ TEST(Bus1553BodyChecks, HostileCountsAndLengths) {
     // A message without its command word is still a byte-count fault.
     const Walked w = Walk({Mil1553Message{1000, 0, kGapOk, {}, std::nullopt}});
     ASSERT_EQ(w.numbers, Numbers{127});
-    EXPECT_EQ(w.findings[0].text,
+    EXPECT_EQ(w.findings[0].Str(),
               "Error 127: at message 1, expected byte count of 2 is greater than recorded byte count of 0 \r\n");
 }
 
@@ -400,7 +400,7 @@ TEST(Bus1553BodyChecks, CarriedWalkIsTheBodyWalk) {
         ASSERT_EQ(pass.findings.size(), findings.size()) << c.name;
         for (std::size_t i = 0; i < findings.size(); ++i) {
             EXPECT_EQ(pass.findings[i].number, findings[i].number) << c.name << " " << i;
-            EXPECT_EQ(pass.findings[i].text, findings[i].text) << c.name << " " << i;
+            EXPECT_EQ(pass.findings[i].Str(), findings[i].Str()) << c.name << " " << i;
         }
         EXPECT_EQ(carried.busA, own.busA) << c.name;
         EXPECT_EQ(carried.busB, own.busB) << c.name;

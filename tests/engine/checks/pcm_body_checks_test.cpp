@@ -43,7 +43,7 @@ Walked Walk(const PcmPacket& p, const PCM_CHAN_INFO& r, vexa::PcmSlotState& stat
                                      state);
     for (const auto& f : w.findings) {
         w.numbers.push_back(f.number);
-        w.text += f.text;
+        f.text.AppendTo(w.text);
     }
     return w;
 }
@@ -246,7 +246,7 @@ TEST(PcmBodyChecks, SyncAndLockStatus) {
         const Walked w = Walk(p, r);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
@@ -292,7 +292,7 @@ TEST(PcmBodyChecks, FrameIdCounter) {
         const Walked w = Walk(p, r);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
@@ -333,7 +333,7 @@ TEST(PcmBodyChecks, FrameIdOfNarrowWordsAndAcrossPackets) {
     p12.frames = {{1000, kPcmInLock, {0xFAF3, 0x2001, 0x2200}}, {11000, kPcmInLock, {0xFAF3, 0x2001, 0x2300}}};
     EXPECT_EQ(Walk(p12, r12).numbers, Numbers{});
     p12.frames[1].words[2] = 0x2500;
-    EXPECT_EQ(Walk(p12, r12).findings.at(0).text, "Error 106: at frame 2: FID = 293, FID is out of sequence \r\n");
+    EXPECT_EQ(Walk(p12, r12).findings.at(0).text.Str(), "Error 106: at frame 2: FID = 293, FID is out of sequence \r\n");
 
     // The sequence continues across packets of the channel.
     PCM_CHAN_INFO r = Record();
@@ -388,7 +388,7 @@ TEST(PcmBodyChecks, FrameTimeSpacing) {
         const Walked w = Walk(p, r, state, false, c.tolerance, c.secondaryTime);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
         if (c.secondaryTime) {
             EXPECT_EQ(state.prevFrameTime, -1.0) << c.name;
@@ -475,7 +475,7 @@ TEST(PcmBodyChecks, SimulatedData) {
         const Walked w = Walk(p, r, state, c.option);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
