@@ -164,9 +164,17 @@ bool MessageMayFind(const BusMessageHeader& h, int words, bool timed) {
     return (h.blockStatus & kStatusErrors) != 0 || gaps || bytes || high;
 }
 
+// Room for a finding for each message the data can still hold, once the
+// first is found: a faulty packet has one for every message.
+void ReserveFindings(std::vector<Bus1553Finding>& out, uint64_t at, uint64_t dataEnd) {
+    if (out.capacity() != 0 || at >= dataEnd) return;
+    out.reserve(static_cast<std::size_t>(std::min<uint64_t>((dataEnd - at) / kBusMessageHeaderSize + 1, 4096)));
+}
+
 [[gnu::noinline]] void AddMessageFindings(Bus1553BodyPass& pass, int msg, const BusMessageHeader& h,
                                           const TransferType& type, const MessageWords& words, bool timed) {
     std::vector<Bus1553Finding>& out = pass.findings;
+    ReserveFindings(out, words.start, pass.dataEnd);
     CountBlockStatus(out, h.blockStatus);
     AddGapFindings(out, msg, h);
     AddByteCount(out, msg, type.words, h);

@@ -15,29 +15,24 @@ bool OneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) !=
 
 }  // namespace
 
-long long FindingValue::AsSigned() const {
-    switch (kind_) {
-        case Kind::Signed: return i_;
-        case Kind::Unsigned: return static_cast<long long>(u_);
-        case Kind::Real: return static_cast<long long>(d_);
+long long FindingText::AsSigned(std::size_t i) const {
+    switch (kinds_[i]) {
+        case Kind::Signed: return values_[i].i;
+        case Kind::Unsigned: return static_cast<long long>(values_[i].u);
+        case Kind::Real: return static_cast<long long>(values_[i].d);
         default: return 0;
     }
 }
 
-unsigned long long FindingValue::AsUnsigned() const {
-    switch (kind_) {
-        case Kind::Signed: return static_cast<unsigned long long>(i_);
-        case Kind::Unsigned: return u_;
-        case Kind::Real: return static_cast<unsigned long long>(static_cast<long long>(d_));
-        default: return 0;
-    }
+unsigned long long FindingText::AsUnsigned(std::size_t i) const {
+    return kinds_[i] == Kind::Unsigned ? values_[i].u : static_cast<unsigned long long>(AsSigned(i));
 }
 
-double FindingValue::AsReal() const {
-    switch (kind_) {
-        case Kind::Signed: return static_cast<double>(i_);
-        case Kind::Unsigned: return static_cast<double>(u_);
-        case Kind::Real: return d_;
+double FindingText::AsReal(std::size_t i) const {
+    switch (kinds_[i]) {
+        case Kind::Signed: return static_cast<double>(values_[i].i);
+        case Kind::Unsigned: return static_cast<double>(values_[i].u);
+        case Kind::Real: return values_[i].d;
         default: return 0;
     }
 }
@@ -47,19 +42,19 @@ double FindingValue::AsReal() const {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"
-void FindingValue::AppendAs(std::string& out, const char* spec, char conversion, int longs) const {
+void FindingText::AppendValue(std::string& out, std::size_t i, const char* spec, char conversion, int longs) const {
     if (conversion == 's') {
-        platform::AppendFormat(out, spec, kind_ == Kind::Text && s_ ? s_ : "");
+        platform::AppendFormat(out, spec, kinds_[i] == Kind::Text && values_[i].s ? values_[i].s : "");
     } else if (OneOf(conversion, kRealConversions)) {
-        platform::AppendFormat(out, spec, AsReal());
+        platform::AppendFormat(out, spec, AsReal(i));
     } else if (conversion == 'd' || conversion == 'i' || conversion == 'c') {
-        if (longs >= 2) platform::AppendFormat(out, spec, AsSigned());
-        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<long>(AsSigned()));
-        else platform::AppendFormat(out, spec, static_cast<int>(AsSigned()));
+        if (longs >= 2) platform::AppendFormat(out, spec, AsSigned(i));
+        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<long>(AsSigned(i)));
+        else platform::AppendFormat(out, spec, static_cast<int>(AsSigned(i)));
     } else {
-        if (longs >= 2) platform::AppendFormat(out, spec, AsUnsigned());
-        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<unsigned long>(AsUnsigned()));
-        else platform::AppendFormat(out, spec, static_cast<unsigned>(AsUnsigned()));
+        if (longs >= 2) platform::AppendFormat(out, spec, AsUnsigned(i));
+        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<unsigned long>(AsUnsigned(i)));
+        else platform::AppendFormat(out, spec, static_cast<unsigned>(AsUnsigned(i)));
     }
 }
 #pragma GCC diagnostic pop
@@ -103,7 +98,7 @@ void FindingText::AppendTo(std::string& out) const {
             continue;
         }
         std::memcpy(spec.data(), percent, length);
-        values_[next++].AppendAs(out, spec.data(), conversion, longs);
+        AppendValue(out, next++, spec.data(), conversion, longs);
         p = q + 1;
     }
 }

@@ -3,42 +3,11 @@
 // text is written: on a faulty recording most findings are dropped by the
 // limits, and formatting them all cost far more than the checks.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace vexa {
-
-// One value of a finding's text, kept with its type.
-class FindingValue {
-public:
-    FindingValue() = default;
-    FindingValue(int v) : kind_(Kind::Signed), i_(v) {}
-    FindingValue(long v) : kind_(Kind::Signed), i_(v) {}
-    FindingValue(long long v) : kind_(Kind::Signed), i_(v) {}
-    FindingValue(unsigned v) : kind_(Kind::Unsigned), u_(v) {}
-    FindingValue(unsigned long v) : kind_(Kind::Unsigned), u_(v) {}
-    FindingValue(unsigned long long v) : kind_(Kind::Unsigned), u_(v) {}
-    FindingValue(double v) : kind_(Kind::Real), d_(v) {}
-    FindingValue(const char* v) : kind_(Kind::Text), s_(v) {}  // a text that outlives the finding
-
-    // Appends the value by one conversion `spec` ("%04x", "%.0f"...), given
-    // the type the conversion asks for whatever the value's own.
-    void AppendAs(std::string& out, const char* spec, char conversion, int longs) const;
-
-private:
-    enum class Kind : uint8_t { None, Signed, Unsigned, Real, Text };
-    long long AsSigned() const;
-    unsigned long long AsUnsigned() const;
-    double AsReal() const;
-
-    Kind kind_ = Kind::None;
-    union {
-        long long i_ = 0;
-        unsigned long long u_;
-        double d_;
-        const char* s_;
-    };
-};
 
 class FindingText {
 public:
@@ -46,11 +15,13 @@ public:
 
     FindingText() = default;
     // `format` is a literal: it is read when the text is written. Without
-    // values it is the text as it stands.
+    // values it is the text as it stands. A value `const char*` is a text
+    // that outlives the finding.
     template <class... V>
     explicit FindingText(const char* format, V... values) : format_(format), count_(sizeof...(V)) {
         static_assert(sizeof...(V) <= kMaxValues, "a finding text takes at most kMaxValues values");
-        values_ = {FindingValue(values)...};
+        std::size_t i = 0;
+        (Set(i++, values), ...);
     }
 
     void AppendTo(std::string& out) const;
@@ -58,8 +29,33 @@ public:
     bool Empty() const { return format_[0] == '\0'; }
 
 private:
+    enum class Kind : uint8_t { None, Signed, Unsigned, Real, Text };
+    union Value {
+        long long i;
+        unsigned long long u;
+        double d;
+        const char* s;
+    };
+
+    void Set(std::size_t i, long long v) { kinds_[i] = Kind::Signed, values_[i].i = v; }
+    void Set(std::size_t i, int v) { Set(i, static_cast<long long>(v)); }
+    void Set(std::size_t i, long v) { Set(i, static_cast<long long>(v)); }
+    void Set(std::size_t i, unsigned long long v) { kinds_[i] = Kind::Unsigned, values_[i].u = v; }
+    void Set(std::size_t i, unsigned v) { Set(i, static_cast<unsigned long long>(v)); }
+    void Set(std::size_t i, unsigned long v) { Set(i, static_cast<unsigned long long>(v)); }
+    void Set(std::size_t i, double v) { kinds_[i] = Kind::Real, values_[i].d = v; }
+    void Set(std::size_t i, const char* v) { kinds_[i] = Kind::Text, values_[i].s = v; }
+
+    long long AsSigned(std::size_t i) const;
+    unsigned long long AsUnsigned(std::size_t i) const;
+    double AsReal(std::size_t i) const;
+    // Appends value `i` by one conversion `spec` ("%04x", "%.0f"...), given
+    // the type the conversion asks for whatever the value's own.
+    void AppendValue(std::string& out, std::size_t i, const char* spec, char conversion, int longs) const;
+
     const char* format_ = "";
-    std::array<FindingValue, kMaxValues> values_{};
+    std::array<Value, kMaxValues> values_{};
+    std::array<Kind, kMaxValues> kinds_{};
     uint8_t count_ = 0;
 };
 

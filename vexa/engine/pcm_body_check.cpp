@@ -1,5 +1,6 @@
 #include "vexa/engine/pcm_body_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -181,7 +182,16 @@ struct FrameContext {
     std::vector<PcmFinding>& out;
 
     bool MinorInLock() const { return ((status >> 14) & 3) == 3; }
-    void Add(uint32_t n, PcmFamily f, FindingText text) const { out.push_back({n, f, text}); }
+    void Add(uint32_t n, PcmFamily f, const FindingText& text) const {
+        // Room for one a frame, once the first is found: a faulty packet
+        // has one for every frame.
+        if (out.capacity() == 0) out.reserve(ReserveFor());
+        out.push_back({n, f, text});
+    }
+    std::size_t ReserveFor() const {
+        const uint64_t left = layout.dataEnd > fw.start ? (layout.dataEnd - fw.start) / static_cast<uint64_t>(layout.step) + 1 : 1;
+        return static_cast<std::size_t>(std::min<uint64_t>(left + 1, 4096));
+    }
 };
 
 void CheckSync(const FrameContext& c) {
