@@ -273,7 +273,7 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
         int32_t& cc = state.channelCounts[i];
         bool allowed = true;
         if (f.family == Bus1553Family::BlockStatus)
-            ++errors.Chan(Detail::chanBlockStatusErrors)[s];
+            errors.CountDetail(slot, Detail::chanBlockStatusErrors);
         else
             allowed = errors.RaiseFinding(slot, f.number) != 0;
         ++pc;

@@ -60,6 +60,7 @@ void ErrorAccounting::TallyFinding(int slot, uint32_t number) {
     const ErrorInfo* info = FindError(number);
     if (info && info->status == ErrorStatus::Counted && ValidSlot(slot)) {
         const auto s = static_cast<std::size_t>(slot);
+        totalsMode[s] = 0;
         if (info->feed == CounterFeed::Direct) Bump(info->counter);
         if (info->detail != Detail::None) {
             ++Chan(info->detail)[s];
@@ -96,6 +97,7 @@ void ErrorAccounting::RecomputePacketDataTotals(int slot, bool with1553) {
             for (uint32_t c : bus1553ErrorCounts[s]) sum += c;
         chanPacketDataErrors[s] = static_cast<int32_t>(sum);
         detailOutsideBody[s] = false;
+        totalsMode[s] = with1553 ? 2 : 1;
     }
     uint32_t data = 0, sim = 0;
     for (std::size_t i = 0; i < kChannelSlots; ++i) {
@@ -104,6 +106,17 @@ void ErrorAccounting::RecomputePacketDataTotals(int slot, bool with1553) {
     }
     Counter(FormCounter::dataErrors).store(data, std::memory_order_relaxed);
     Counter(FormCounter::simDataErrors).store(sim, std::memory_order_relaxed);
+}
+
+void ErrorAccounting::RefreshPacketDataTotals(int slot, bool with1553) {
+    if (ValidSlot(slot) && totalsMode[static_cast<std::size_t>(slot)] == (with1553 ? 2 : 1)) return;
+    RecomputePacketDataTotals(slot, with1553);
+}
+
+void ErrorAccounting::CountDetail(int slot, Detail d) {
+    if (!ValidSlot(slot)) return;
+    ++Chan(d)[static_cast<std::size_t>(slot)];
+    totalsMode[static_cast<std::size_t>(slot)] = 0;
 }
 
 void ErrorAccounting::BeginPacket() {
@@ -115,6 +128,7 @@ void ErrorAccounting::ClearStatistics() {
     for (SlotArray a : kCategoryArrays) (this->*a).fill(0);
     for (SlotArray a : kDetailArrays) (this->*a).fill(0);
     detailOutsideBody.fill(false);
+    totalsMode.fill(0);
     resetRequest.store(false, std::memory_order_release);
 }
 
