@@ -37,20 +37,27 @@ struct MessageWords {
     uint16_t At(std::size_t i) const { return i < count ? ch10::ReadLe16(view.data() + start + 2 * i) : 0; }
 };
 
-void Add(std::vector<Bus1553Finding>& out, uint32_t number, Bus1553Family family, FindingText text) {
-    out.push_back({number, family, text, 0, {}});
+// Made in place: a faulty packet adds one for every message.
+template <class... V>
+Bus1553Finding& Add(std::vector<Bus1553Finding>& out, uint32_t number, Bus1553Family family, const char* format = "",
+                    V... values) {
+    Bus1553Finding& f = out.emplace_back();
+    f.number = number;
+    f.family = family;
+    f.text = FindingText(format, values...);
+    return f;
 }
 
 void AddGapFindings(std::vector<Bus1553Finding>& out, int msg, const BusMessageHeader& h) {
     const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
     if (gap1 < 35 || gap1 > 125)
         Add(out, 125, Bus1553Family::Gap,
-            FindingText("Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out of bus 1553B spec "
-                        "limits (4-12 microsec) \r\n", msg, gap1));
+            "Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap1);
     if ((h.blockStatus & kRtRt) && (gap2 < 35 || gap2 > 125))
         Add(out, 126, Bus1553Family::Gap,
-            FindingText("Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out of bus 1553B spec "
-                        "limits (4-12 microsec) \r\n", msg, gap2));
+            "Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap2);
 }
 
 void AddByteCount(std::vector<Bus1553Finding>& out, int msg, int words, const BusMessageHeader& h) {
@@ -58,12 +65,12 @@ void AddByteCount(std::vector<Bus1553Finding>& out, int msg, int words, const Bu
     const int expected = 2 * words, recorded = h.length;
     if (recorded < expected)
         Add(out, 127, Bus1553Family::ByteCount,
-            FindingText("Error 127: at message %d, expected byte count of %d is greater than recorded byte count of "
-                        "%d \r\n", msg, expected, recorded));
+            "Error 127: at message %d, expected byte count of %d is greater than recorded byte count of "
+                        "%d \r\n", msg, expected, recorded);
     else if (recorded > expected)
         Add(out, 128, Bus1553Family::ByteCount,
-            FindingText("Error 128: at message %d, expected byte count of %d is less than recorded byte count of %d "
-                        "\r\n", msg, expected, recorded));
+            "Error 128: at message %d, expected byte count of %d is less than recorded byte count of %d "
+                        "\r\n", msg, expected, recorded);
 }
 
 constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
@@ -73,14 +80,14 @@ constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
 void CountBlockStatus(std::vector<Bus1553Finding>& out, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;  // the common case, every message
     for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit, FindingText());
+        if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit);
 }
 
 void ListBlockStatus(std::vector<Bus1553Finding>& out, int msg, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;
-    out.push_back({0, Bus1553Family::BlockStatus,
-                   FindingText("Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n", msg),
-                   static_cast<uint16_t>(status & kStatusErrors), {}});
+    Add(out, 0, Bus1553Family::BlockStatus,
+        "Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n", msg)
+        .listedStatus = static_cast<uint16_t>(status & kStatusErrors);
 }
 
 // The message's words as a simulated data text dumps them.
@@ -100,11 +107,11 @@ void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType&
         if (prev == -1) prev = static_cast<int32_t>(word) - 1;
         if (prev == 95) prev = -1;
         if (word != prev + 1)
-            out.push_back({131, Bus1553Family::SimData,
-                           FindingText("Error 131: at message %d, Simulated value is out of order, recorded is %x, "
-                                       "computed is %x \r\n  Message %d (%s): \r\n  ", msg,
-                                       static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg, t.name),
-                           0, DumpWords(t, w)});
+            Add(out, 131, Bus1553Family::SimData,
+                "Error 131: at message %d, Simulated value is out of order, recorded is %x, computed is %x \r\n  "
+                "Message %d (%s): \r\n  ",
+                msg, static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg, t.name)
+                .dump = DumpWords(t, w);
         prev = word;
     }
 }
@@ -181,8 +188,8 @@ void ReserveFindings(std::vector<Bus1553Finding>& out, uint64_t at, uint64_t dat
     ListBlockStatus(out, msg, h.blockStatus);
     if (timed && ((h.stamp >> 48) & 0xFFFF) != 0)
         Add(out, 129, Bus1553Family::TimeStamp,
-            FindingText("Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = "
-                        "0x%04x \r\n", msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF)));
+            "Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = "
+                        "0x%04x \r\n", msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF));
     // A mode-code message or a simulated stop carries no simulated data.
     if (pass.checkSimulated && words.count >= 1 && !type.modeCode && words.At(0) != 0x26A2)
         AddSimulated(out, msg, type, words, pass.prevSimValue);
@@ -224,8 +231,8 @@ void Finish1553Body(Bus1553BodyPass& pass, const Bus1553Input& in) {
         const double end = SpanPoint(pass.last.t, tt, pass.last.words, pass.last.gapTimes, false);
         if (end - start > 1000000.0)
             Add(pass.findings, 11, Bus1553Family::Span,
-                FindingText("Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
-                            platform::TruncateToInt32((end - start) * 0.0001)));
+                "Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
+                            platform::TruncateToInt32((end - start) * 0.0001));
     }
     pass.complete = true;
 }
