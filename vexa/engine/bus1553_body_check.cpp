@@ -37,18 +37,30 @@ struct MessageWords {
     uint16_t At(std::size_t i) const { return i < count ? ch10::ReadLe16(view.data() + start + 2 * i) : 0; }
 };
 
-// Made in place: a faulty packet adds one for every message.
+constexpr bool LimitedFamily(Bus1553Family f) { return static_cast<int>(f) < kBus1553Families; }
+
+// Made in place: a faulty packet adds one for every message. Past the
+// packet's limit of its family a finding joins the run of textless ones
+// before it; nullptr then, as it has no text to complete.
 template <class... V>
-Bus1553Finding& Add(std::vector<Bus1553Finding>& out, uint32_t number, Bus1553Family family, const char* format = "",
+Bus1553Finding* Add(Bus1553BodyPass& pass, uint32_t number, Bus1553Family family, const char* format = "",
                     V... values) {
+    std::vector<Bus1553Finding>& out = pass.findings;
+    if (LimitedFamily(family) && ++pass.familyCounts[static_cast<std::size_t>(family)] > pass.maxPerPacket) {
+        if (!out.empty() && out.back().repeat > 0 && out.back().number == number && out.back().family == family)
+            ++out.back().repeat;
+        else
+            out.push_back({number, family, FindingText(), 0, {}, 1});
+        return nullptr;
+    }
     Bus1553Finding& f = out.emplace_back();
     f.number = number;
     f.family = family;
     f.text = FindingText(format, values...);
-    return f;
+    return &f;
 }
 
-void AddGapFindings(std::vector<Bus1553Finding>& out, int msg, const BusMessageHeader& h) {
+void AddGapFindings(Bus1553BodyPass& out, int msg, const BusMessageHeader& h) {
     const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
     if (gap1 < 35 || gap1 > 125)
         Add(out, 125, Bus1553Family::Gap,
@@ -60,7 +72,7 @@ void AddGapFindings(std::vector<Bus1553Finding>& out, int msg, const BusMessageH
                         "limits (4-12 microsec) \r\n", msg, gap2);
 }
 
-void AddByteCount(std::vector<Bus1553Finding>& out, int msg, int words, const BusMessageHeader& h) {
+void AddByteCount(Bus1553BodyPass& out, int msg, int words, const BusMessageHeader& h) {
     if (h.blockStatus & kMe) return;
     const int expected = 2 * words, recorded = h.length;
     if (recorded < expected)
@@ -77,17 +89,18 @@ constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
 
 // The set bits are counted before any other finding of the message, so a
 // packet's first counted numbers start with them; their listing comes later.
-void CountBlockStatus(std::vector<Bus1553Finding>& out, uint16_t status) {
+void CountBlockStatus(Bus1553BodyPass& out, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;  // the common case, every message
     for (const StatusBit& b : kStatusBits)
         if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit);
 }
 
-void ListBlockStatus(std::vector<Bus1553Finding>& out, int msg, uint16_t status) {
+void ListBlockStatus(Bus1553BodyPass& out, int msg, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;
-    Add(out, 0, Bus1553Family::BlockStatus,
-        "Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n", msg)
-        .listedStatus = static_cast<uint16_t>(status & kStatusErrors);
+    if (Bus1553Finding* f = Add(out, 0, Bus1553Family::BlockStatus,
+                                "Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n",
+                                msg))
+        f->listedStatus = static_cast<uint16_t>(status & kStatusErrors);
 }
 
 // The message's words as a simulated data text dumps them.
@@ -98,7 +111,7 @@ std::vector<uint16_t> DumpWords(const TransferType& t, const MessageWords& w) {
     return words;
 }
 
-void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType& t, const MessageWords& w,
+void AddSimulated(Bus1553BodyPass& out, int msg, const TransferType& t, const MessageWords& w,
                   int32_t& prev) {
     for (int k = 0; k < t.dataWords; ++k) {
         const auto pos = static_cast<std::size_t>(t.firstData + k);
@@ -107,11 +120,12 @@ void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType&
         if (prev == -1) prev = static_cast<int32_t>(word) - 1;
         if (prev == 95) prev = -1;
         if (word != prev + 1)
-            Add(out, 131, Bus1553Family::SimData,
-                "Error 131: at message %d, Simulated value is out of order, recorded is %x, computed is %x \r\n  "
-                "Message %d (%s): \r\n  ",
-                msg, static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg, t.name)
-                .dump = DumpWords(t, w);
+            if (Bus1553Finding* f = Add(out, 131, Bus1553Family::SimData,
+                                        "Error 131: at message %d, Simulated value is out of order, recorded is %x, "
+                                        "computed is %x \r\n  Message %d (%s): \r\n  ",
+                                        msg, static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg,
+                                        t.name))
+                f->dump = DumpWords(t, w);
         prev = word;
     }
 }
@@ -153,6 +167,7 @@ Bus1553BodyPass Open1553Body(const Bus1553Input& in, int32_t prevSimValue) {
     Bus1553BodyPass pass;
     pass.checkSimulated = in.checkSimulated;
     pass.prevSimValue = prevSimValue;
+    pass.maxPerPacket = in.maxPerPacket;
     const std::size_t csdwAt = ch10::ChannelSpecificWordOffset(in.header);
     pass.dataEnd = std::min<uint64_t>(static_cast<uint64_t>(csdwAt) + in.header.dataLength, in.view.size());
     return pass;
@@ -180,8 +195,8 @@ void ReserveFindings(std::vector<Bus1553Finding>& out, uint64_t at, uint64_t dat
 
 [[gnu::noinline]] void AddMessageFindings(Bus1553BodyPass& pass, int msg, const BusMessageHeader& h,
                                           const TransferType& type, const MessageWords& words, bool timed) {
-    std::vector<Bus1553Finding>& out = pass.findings;
-    ReserveFindings(out, words.start, pass.dataEnd);
+    Bus1553BodyPass& out = pass;
+    ReserveFindings(pass.findings, words.start, pass.dataEnd);
     CountBlockStatus(out, h.blockStatus);
     AddGapFindings(out, msg, h);
     AddByteCount(out, msg, type.words, h);
@@ -230,7 +245,7 @@ void Finish1553Body(Bus1553BodyPass& pass, const Bus1553Input& in) {
         const double start = SpanPoint(pass.first.t, tt, pass.first.words, pass.first.gapTimes, true);
         const double end = SpanPoint(pass.last.t, tt, pass.last.words, pass.last.gapTimes, false);
         if (end - start > 1000000.0)
-            Add(pass.findings, 11, Bus1553Family::Span,
+            Add(pass, 11, Bus1553Family::Span,
                 "Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
                             platform::TruncateToInt32((end - start) * 0.0001));
     }
@@ -278,6 +293,14 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
         const auto i = static_cast<std::size_t>(f.family);
         int32_t& pc = packetCounts[i];
         int32_t& cc = state.channelCounts[i];
+        if (f.repeat > 0) {  // past the packet's limit: counted, never written
+            if (f.family == Bus1553Family::BlockStatus)
+                errors.CountDetail(slot, Detail::chanBlockStatusErrors, f.repeat);
+            else
+                errors.RaiseRepeated(slot, f.number, f.repeat);
+            pc += static_cast<int32_t>(f.repeat);
+            continue;
+        }
         bool allowed = true;
         if (f.family == Bus1553Family::BlockStatus)
             errors.CountDetail(slot, Detail::chanBlockStatusErrors);

@@ -24,6 +24,9 @@ struct Bus1553Finding {
     FindingText text;
     uint16_t listedStatus = 0;   // the block status bits whose lines follow the text
     std::vector<uint16_t> dump;  // the message words a simulated data text ends with
+    // Above 0: this many findings in a row, past the packet's limit of their
+    // family, kept without texts (none can be written).
+    uint32_t repeat = 0;
 
     void AppendTo(std::string& out) const;
     std::string Str() const;
@@ -42,6 +45,9 @@ struct Bus1553Input {
     const ch10::PacketView& view;
     uint32_t csdw = 0;
     bool checkSimulated = false;  // option on, selected channel
+    // The limit of written findings per family and packet: findings past it
+    // keep no text.
+    int32_t maxPerPacket = INT32_MAX;
 };
 
 // The transfer type of a message: its name and expected word count.
@@ -83,6 +89,8 @@ struct Bus1553BodyPass {
     uint32_t busA = 0;          // this packet's messages per bus
     uint32_t busB = 0;
     std::vector<Bus1553Finding> findings;
+    int32_t maxPerPacket = INT32_MAX;
+    std::array<int32_t, kBus1553Families> familyCounts{};  // findings so far
     bool complete = false;  // Finish1553Body ran: every message was fed
     // Internal to the walk.
     struct SpanMessage {

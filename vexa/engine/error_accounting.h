@@ -112,8 +112,12 @@ struct ErrorAccounting {
     // the slot since its last recompute the same way: summing all slots for
     // every clean packet costs more than the packet's checks.
     void RefreshPacketDataTotals(int slot, bool with1553);
-    // One more of a detail count raised without its number.
-    void CountDetail(int slot, Detail d);
+    // `n` more of a detail count raised without its number.
+    void CountDetail(int slot, Detail d, uint32_t n = 1);
+    // RaiseFinding and TallyFinding `n` times over, for findings whose texts
+    // are never written.
+    void RaiseRepeated(int slot, uint32_t number, uint32_t n);
+    void TallyRepeated(int slot, uint32_t number, uint32_t n);
 
     // Start of a packet: no error numbers yet.
     void BeginPacket();

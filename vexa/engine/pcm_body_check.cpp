@@ -180,12 +180,23 @@ struct FrameContext {
     int fid = -1;  // printed when unreadable
     uint16_t status = 0;
     std::vector<PcmFinding>& out;
+    std::array<int32_t, kPcmFamilies>& familyCounts;  // the packet's findings so far
 
     bool MinorInLock() const { return ((status >> 14) & 3) == 3; }
     void Add(uint32_t n, PcmFamily f, const FindingText& text) const {
         // Room for one a frame, once the first is found: a faulty packet
         // has one for every frame.
         if (out.capacity() == 0) out.reserve(ReserveFor());
+        // Past the packet's limit a frame time or simulated data finding
+        // joins the run of textless ones before it.
+        if ((f == PcmFamily::FrameTime || f == PcmFamily::SimData) &&
+            ++familyCounts[static_cast<std::size_t>(f)] > in.maxPerPacket) {
+            if (!out.empty() && out.back().repeat > 0 && out.back().number == n && out.back().family == f)
+                ++out.back().repeat;
+            else
+                out.push_back({n, f, FindingText(), 1});
+            return;
+        }
         out.push_back({n, f, text});
     }
     std::size_t ReserveFor() const {
@@ -396,6 +407,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
     const PCM_CHAN_INFO& r = in.record;
     const std::size_t iphSize = layout->align32 ? 12 : 10;
     std::optional<double> firstT, lastT;
+    std::array<int32_t, kPcmFamilies> familyCounts{};
     bool allTimed = true;
     int frame = 0;
     for (uint64_t data = layout->firstData;
@@ -405,7 +417,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
         const std::size_t iph = static_cast<std::size_t>(data) - iphSize;
         const uint64_t stamp = in.view.U64(iph).value_or(0);
         const FrameWords fw{in.view, static_cast<std::size_t>(data), layout->dataEnd, layout->align32};
-        FrameContext c{in, *layout, fw, frame, -1, in.view.U16(iph + 8).value_or(0), out};
+        FrameContext c{in, *layout, fw, frame, -1, in.view.U16(iph + 8).value_or(0), out, familyCounts};
         const std::optional<uint16_t> fid = r.NumFrames > 1 ? ReadFrameId(r, *layout, fw) : std::nullopt;
         if (fid) c.fid = *fid;
         CheckSync(c);
@@ -455,6 +467,11 @@ void RaisePcmFindings(ErrorAccounting& errors, int slot, const std::vector<PcmFi
                 break;
             case PcmFamily::FrameTime:
             case PcmFamily::SimData:
+                if (f.repeat > 0) {  // past the packet's limit: counted, never written
+                    errors.TallyRepeated(slot, f.number, f.repeat);
+                    pc += static_cast<int32_t>(f.repeat);
+                    break;
+                }
                 errors.TallyFinding(slot, f.number);
                 ++pc;
                 if (cc < maxC && pc <= maxP && errors.CountError(slot, f.number)) {

@@ -31,6 +31,9 @@ struct PcmFinding {
     uint32_t number = 0;
     PcmFamily family = PcmFamily::Sync;
     FindingText text;
+    // Above 0: this many findings in a row, past the packet's limit of their
+    // family, kept without texts (none can be written).
+    uint32_t repeat = 0;
 };
 
 // What a channel carries from packet to packet.
@@ -48,6 +51,9 @@ struct PcmBodyInput {
     uint32_t csdw = 0;
     bool checkSimulated = false;  // option on, selected channel
     int32_t intraPacketTolerance = 0;  // microseconds
+    // The limit of written findings per family and packet: findings of the
+    // frame time and simulated data families past it keep no text.
+    int32_t maxPerPacket = INT32_MAX;
 };
 
 // Bits first..last (from 1 at the most significant bit of bytes[0]); 0 when
