@@ -1,16 +1,20 @@
 // A validation run against a plain read of the same file, in one process:
 // the plain read in read-chunk pieces, the run with the Open Files dialog's
 // defaults (listings off) and the run with the PCM and 1553 body checks on,
-// for two generated recordings: 4-64 KiB packets and 200-byte packets.
+// for three generated recordings: 4-64 KiB packets, 200-byte packets, and
+// 4-64 KiB packets whose every PCM frame and 1553 message has a finding.
 // Each figure is the median of its repetitions; the rounds interleave the
 // three so that a busy neighbour on the machine weighs on all of them.
-// A ratio is refused when the run's log holds packet findings: it would
-// time a listing, not a validation. In the same rounds, whole processes:
+// A ratio is refused when a clean recording's log holds packet findings: it
+// would time a listing, not a validation. The findings-heavy recording's
+// body checks are also given against its own run without them. In the same
+// rounds, whole processes:
 // `cat FILE` into /dev/null against `vexa --headless` with each argument
 // set of kProcessCases, the program found beside this one.
 //
 // Environment: BENCH_VALIDATION_BYTES (4-64 KiB recording, default 1 GiB),
 // BENCH_VALIDATION_SMALL_BYTES (200-byte recording, default 256 MiB),
+// BENCH_VALIDATION_FAULTY_BYTES (findings-heavy recording, default 1 GiB),
 // BENCH_VALIDATION_ROUNDS (default 3), BENCH_VALIDATION_COLD=1 to drop the
 // page cache before every timed step (root only; said when it cannot).
 #include <benchmark/benchmark.h>
@@ -49,6 +53,7 @@ struct Recording {
     std::string name;
     std::string path;
     uint64_t bytes = 0;
+    bool findingsExpected = false;
 };
 
 uint64_t FileSize(const std::string& path) {
@@ -281,7 +286,10 @@ void PrintFigures() {
             else std::printf("ratio %.2f\n", s / plain);
         };
         line("listings off", off, f.findingsOff);
-        line("body checks on", on, f.findingsOn);
+        line("body checks on", on, r.findingsExpected ? 0 : f.findingsOn);
+        if (r.findingsExpected)
+            std::printf("  body checks on against off: ratio %.2f (%ld packet findings in the log)\n", on / off,
+                        f.findingsOn);
         PrintProcesses(f);
     }
 }
@@ -301,14 +309,20 @@ int main(int argc, char** argv) {
         const char* env;
         uint64_t fallback;
         uint32_t packetBytes;
-    } kinds[] = {{"4-64 KiB packets", "BENCH_VALIDATION_BYTES", 1ull << 30, 0},
-                 {"200-byte packets", "BENCH_VALIDATION_SMALL_BYTES", 256ull << 20, 200}};
+        bool faulty;
+        const char* file;
+    } kinds[] = {{"4-64 KiB packets", "BENCH_VALIDATION_BYTES", 1ull << 30, 0, false, "mixed.ch10"},
+                 {"200-byte packets", "BENCH_VALIDATION_SMALL_BYTES", 256ull << 20, 200, false, "small.ch10"},
+                 {"4-64 KiB packets, a finding in every frame and message", "BENCH_VALIDATION_FAULTY_BYTES",
+                  1ull << 30, 0, true, "faulty.ch10"}};
     for (const auto& k : kinds) {
         Recording r;
         r.name = k.name;
-        r.path = dir.File(k.packetBytes ? "small.ch10" : "mixed.ch10");
+        r.path = dir.File(k.file);
+        r.findingsExpected = k.faulty;
         ch10gen::StreamOptions options;
         options.packetBytes = k.packetBytes;
+        options.faultyBodies = k.faulty;
         if (!ch10gen::WriteStream(r.path, EnvBytes(k.env, k.fallback), 1, options)) {
             std::fprintf(stderr, "cannot write %s\n", r.path.c_str());
             return 1;

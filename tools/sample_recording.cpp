@@ -18,6 +18,8 @@ constexpr uint16_t kBusMessageBytes = 64;
 // A BC-RT message of 30 data words: command, data, status.
 constexpr int kBusDataWords = kBusMessageBytes / 2 - 2;
 constexpr uint16_t kBusGap1 = 40;  // 4 us, inside the bus's 4-12 us
+constexpr uint16_t kFaultyBusGap1 = 20;  // 2 us, outside them
+constexpr uint64_t kFaultyFrameShift = 500;  // half a frame of the stream
 
 // The PCM channel: unpacked 16-bit words, a 16-bit sync word, the frame ID
 // counter in the word after it counting 0-3, 62 data words. The stream's
@@ -109,7 +111,8 @@ void Put16(Bytes& b, uint32_t v) {
 // About `bytes` of 1553 BC-RT messages of 64 bytes each (RT 1, subaddress 1,
 // 30 data words rising 0-95 as simulated data does), stamped 1 us apart from
 // the packet's counter on; every second on bus B.
-PacketSpec BusPacket(uint8_t sequence, uint64_t rtc, std::size_t bytes, ChannelRun& run) {
+PacketSpec BusPacket(uint8_t sequence, uint64_t rtc, std::size_t bytes, ChannelRun& run,
+                     uint16_t gap1 = kBusGap1) {
     const int count = static_cast<int>(std::max<std::size_t>(1, bytes / (kBusMessageBytes + 14)));
     PacketSpec bus = Bus1553Packet(3, rtc, {});
     bus.csdw = static_cast<uint32_t>(count);
@@ -117,7 +120,7 @@ PacketSpec BusPacket(uint8_t sequence, uint64_t rtc, std::size_t bytes, ChannelR
         const uint64_t stamp = rtc + 10ull * static_cast<uint64_t>(i);
         for (int k = 0; k < 4; ++k) Put16(bus.body, static_cast<uint32_t>(stamp >> (16 * k)));
         Put16(bus.body, i % 2 == 1 ? 0x2000u : 0u);  // bus B, no error bit
-        Put16(bus.body, kBusGap1);
+        Put16(bus.body, gap1);
         Put16(bus.body, kBusMessageBytes);
         Put16(bus.body, 1u << 11 | 1u << 5 | kBusDataWords);
         for (int w = 0; w < kBusDataWords; ++w) {
@@ -145,8 +148,9 @@ PacketSpec PcmPacket(uint16_t channelId, uint8_t sequence, uint64_t rtc, Bytes b
 }
 
 // `frames` minor frames of the PCM channel from its next frame time on, each
-// `frameTicks` after the last: sync, frame ID, rising data words.
-PacketSpec PcmFrames(uint8_t sequence, int frames, uint64_t frameTicks, ChannelRun& run) {
+// `frameTicks` after the last (odd frame IDs `shift` later): sync, frame ID,
+// rising data words.
+PacketSpec PcmFrames(uint8_t sequence, int frames, uint64_t frameTicks, ChannelRun& run, uint64_t shift = 0) {
     ch10fix::PcmPacket p;
     p.channelId = 2;
     p.csdw = kPcmCsdw;
@@ -154,7 +158,7 @@ PacketSpec PcmFrames(uint8_t sequence, int frames, uint64_t frameTicks, ChannelR
     p.rtc = run.nextFrame;
     for (int f = 0; f < frames; ++f) {
         PcmFrame frame;
-        frame.stamp = run.nextFrame;
+        frame.stamp = run.nextFrame + (run.frameId % 2 == 1 ? shift : 0);
         frame.words = {kPcmSync, run.frameId};
         for (int w = 2; w < kPcmWords; ++w) frame.words.push_back(run.pcmValue++);
         p.frames.push_back(std::move(frame));
@@ -264,9 +268,10 @@ bool WriteStream(const std::string& path, uint64_t targetBytes, uint32_t seed, c
         PacketSpec spec;
         if (isPcm) {
             spec = PcmFrames(seq[2]++, static_cast<int>(std::max<uint64_t>(1, pcmDue / kStreamFrameTicks)),
-                             kStreamFrameTicks, run);
+                             kStreamFrameTicks, run, options.faultyBodies ? kFaultyFrameShift : 0);
         } else {
-            spec = BusPacket(seq[3]++, rtc, options.busMessages ? 0 : size, run);
+            spec = BusPacket(seq[3]++, rtc, options.busMessages ? 0 : size, run,
+                             options.faultyBodies ? kFaultyBusGap1 : kBusGap1);
             if (options.busMessages) {  // varied message shapes for the decoders
                 uint32_t messages = 0;
                 spec.body = BusMessages(size & ~3u, rtc, messages, next);

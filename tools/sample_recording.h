@@ -26,6 +26,10 @@ struct StreamOptions {
     // Packets of about this many bytes in place of the 4-64 KiB mix (at
     // least 64); 0 keeps the mix.
     uint32_t packetBytes = 0;
+    // Every PCM frame out of step with the one before it (every other one
+    // 50 us late) and every 1553 message with a gap time of 2 us: a finding
+    // for each.
+    bool faultyBodies = false;
 };
 bool WriteStream(const std::string& path, uint64_t targetBytes, uint32_t seed, const StreamOptions& options);
 

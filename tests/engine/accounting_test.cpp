@@ -226,5 +226,34 @@ TEST(ErrorAccounting, ResetDuringARunAndBetweenRuns) {
     EXPECT_EQ(acc->CounterValue(FormCounter::hdrChecksumErrors), 1u);
 }
 
+// The refresh after a body check skips the all-slot sums only while nothing
+// they add up changed on the slot since its last recompute the same way.
+TEST(ErrorAccounting, RefreshRecomputesWhateverChangedTheSlotsSums) {
+    auto acc = Fresh();
+    const auto data = [&] { return acc->CounterValue(FormCounter::dataErrors); };
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 0u);
+    acc->RaiseFinding(5, 90);  // a detail count
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 1u);
+    acc->CountDetail(5, vexa::Detail::chanBlockStatusErrors);
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 2u);
+    acc->RaiseFinding(5, 119);  // a bus count: summed only with them
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 2u);
+    acc->RefreshPacketDataTotals(5, true);
+    EXPECT_EQ(data(), 3u);
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 2u);
+    acc->RaiseFinding(5, 98);  // simulation data, on its own counter
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(acc->CounterValue(FormCounter::simDataErrors), 1u);
+    acc->ClearStatistics();
+    acc->RefreshPacketDataTotals(5, false);
+    EXPECT_EQ(data(), 0u);
+    EXPECT_EQ(acc->CounterValue(FormCounter::simDataErrors), 0u);
+}
+
 }  // namespace
 }  // namespace vexa

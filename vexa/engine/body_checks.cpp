@@ -37,7 +37,8 @@ int EngineBodyChecks::ValidatePcmBody(const PcmChannel& record, BodyCheckCall& c
     const bool simulated = runConfig_.validateSimPcm != 0 && p.header.channelId == runConfig_.selectedChannel;
     const auto findings = WalkPcmFrames({.record = record.info, .header = p.header, .view = p.view, .csdw = p.csdw,
                                          .checkSimulated = simulated,
-                                         .intraPacketTolerance = intraPacketTolerance_.load()},
+                                         .intraPacketTolerance = intraPacketTolerance_.load(),
+                                         .maxPerPacket = errors_.maxErrorsPerPacket.load(std::memory_order_relaxed)},
                                         state);
     std::string text;
     RaisePcmFindings(errors_, p.slot, findings, state, text);
@@ -57,7 +58,8 @@ bool EngineBodyChecks::Checks1553(const PacketListingInput& p, bool& simulated) 
 std::optional<Bus1553BodyPass> EngineBodyChecks::Open1553Pass(const PacketListingInput& p) const {
     bool simulated = false;
     if (!Checks1553(p, simulated)) return std::nullopt;
-    return Open1553Body({.header = p.header, .view = p.view, .csdw = p.csdw, .checkSimulated = simulated},
+    return Open1553Body({.header = p.header, .view = p.view, .csdw = p.csdw, .checkSimulated = simulated,
+                         .maxPerPacket = errors_.maxErrorsPerPacket.load(std::memory_order_relaxed)},
                         pcm_[static_cast<std::size_t>(p.slot)].prevSimValue);
 }
 
@@ -74,7 +76,8 @@ int EngineBodyChecks::Validate1553Body(BodyCheckCall& call) {
         Apply1553Pass(*p.bus1553Pass, bus_[s], pcm_[s].prevSimValue);
         findings = &p.bus1553Pass->findings;
     } else {
-        walked = Walk1553Messages({.header = p.header, .view = p.view, .csdw = p.csdw, .checkSimulated = simulated},
+        walked = Walk1553Messages({.header = p.header, .view = p.view, .csdw = p.csdw, .checkSimulated = simulated,
+                                   .maxPerPacket = errors_.maxErrorsPerPacket.load(std::memory_order_relaxed)},
                                   bus_[s], pcm_[s].prevSimValue);
     }
     std::string text;

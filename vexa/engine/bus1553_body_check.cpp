@@ -37,62 +37,81 @@ struct MessageWords {
     uint16_t At(std::size_t i) const { return i < count ? ch10::ReadLe16(view.data() + start + 2 * i) : 0; }
 };
 
-void AddGapFindings(std::vector<Bus1553Finding>& out, int msg, const BusMessageHeader& h) {
-    const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
-    if (gap1 < 35 || gap1 > 125)
-        out.push_back({125, Bus1553Family::Gap,
-                       platform::Format("Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out "
-                                        "of bus 1553B spec limits (4-12 microsec) \r\n", msg, gap1)});
-    if ((h.blockStatus & kRtRt) && (gap2 < 35 || gap2 > 125))
-        out.push_back({126, Bus1553Family::Gap,
-                       platform::Format("Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out "
-                                        "of bus 1553B spec limits (4-12 microsec) \r\n", msg, gap2)});
+constexpr bool LimitedFamily(Bus1553Family f) { return static_cast<int>(f) < kBus1553Families; }
+
+// Made in place: a faulty packet adds one for every message. Past the
+// packet's limit of its family a finding joins the run of textless ones
+// before it; nullptr then, as it has no text to complete.
+template <class... V>
+Bus1553Finding* Add(Bus1553BodyPass& pass, uint32_t number, Bus1553Family family, const char* format = "",
+                    V... values) {
+    std::vector<Bus1553Finding>& out = pass.findings;
+    if (LimitedFamily(family) && ++pass.familyCounts[static_cast<std::size_t>(family)] > pass.maxPerPacket) {
+        if (!out.empty() && out.back().repeat > 0 && out.back().number == number && out.back().family == family)
+            ++out.back().repeat;
+        else
+            out.push_back({number, family, FindingText(), 0, {}, 1});
+        return nullptr;
+    }
+    Bus1553Finding& f = out.emplace_back();
+    f.number = number;
+    f.family = family;
+    f.text = FindingText(format, values...);
+    return &f;
 }
 
-void AddByteCount(std::vector<Bus1553Finding>& out, int msg, int words, const BusMessageHeader& h) {
+void AddGapFindings(Bus1553BodyPass& out, int msg, const BusMessageHeader& h) {
+    const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
+    if (gap1 < 35 || gap1 > 125)
+        Add(out, 125, Bus1553Family::Gap,
+            "Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap1);
+    if ((h.blockStatus & kRtRt) && (gap2 < 35 || gap2 > 125))
+        Add(out, 126, Bus1553Family::Gap,
+            "Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out of bus 1553B spec "
+                        "limits (4-12 microsec) \r\n", msg, gap2);
+}
+
+void AddByteCount(Bus1553BodyPass& out, int msg, int words, const BusMessageHeader& h) {
     if (h.blockStatus & kMe) return;
     const int expected = 2 * words, recorded = h.length;
     if (recorded < expected)
-        out.push_back({127, Bus1553Family::ByteCount,
-                       platform::Format("Error 127: at message %d, expected byte count of %d is greater than "
-                                        "recorded byte count of %d \r\n", msg, expected, recorded)});
+        Add(out, 127, Bus1553Family::ByteCount,
+            "Error 127: at message %d, expected byte count of %d is greater than recorded byte count of "
+                        "%d \r\n", msg, expected, recorded);
     else if (recorded > expected)
-        out.push_back({128, Bus1553Family::ByteCount,
-                       platform::Format("Error 128: at message %d, expected byte count of %d is less than recorded "
-                                        "byte count of %d \r\n", msg, expected, recorded)});
+        Add(out, 128, Bus1553Family::ByteCount,
+            "Error 128: at message %d, expected byte count of %d is less than recorded byte count of %d "
+                        "\r\n", msg, expected, recorded);
 }
 
 constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
 
 // The set bits are counted before any other finding of the message, so a
 // packet's first counted numbers start with them; their listing comes later.
-void CountBlockStatus(std::vector<Bus1553Finding>& out, uint16_t status) {
+void CountBlockStatus(Bus1553BodyPass& out, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;  // the common case, every message
     for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) out.push_back({b.number, Bus1553Family::StatusBit, ""});
+        if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit);
 }
 
-void ListBlockStatus(std::vector<Bus1553Finding>& out, int msg, uint16_t status) {
+void ListBlockStatus(Bus1553BodyPass& out, int msg, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;
-    std::string text = platform::Format("Error: at message %d, following Block Status Word error bit(s) is/are "
-                                        "set: \r\n", msg);
-    for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) text += b.line;
-    out.push_back({0, Bus1553Family::BlockStatus, std::move(text)});
+    if (Bus1553Finding* f = Add(out, 0, Bus1553Family::BlockStatus,
+                                "Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n",
+                                msg))
+        f->listedStatus = static_cast<uint16_t>(status & kStatusErrors);
 }
 
-std::string Dump(int msg, const TransferType& t, const MessageWords& w) {
-    std::string text = platform::Format("  Message %d (%s): \r\n  ", msg, t.name);
+// The message's words as a simulated data text dumps them.
+std::vector<uint16_t> DumpWords(const TransferType& t, const MessageWords& w) {
     const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(t.words), w.count);
-    for (std::size_t i = 0; i < n; ++i) {
-        platform::AppendFormat(text, "%04x ", w.At(i));
-        if (i == 20) text += "\r\n  ";
-    }
-    text += "\r\n";
-    return text;
+    std::vector<uint16_t> words(n);
+    for (std::size_t i = 0; i < n; ++i) words[i] = w.At(i);
+    return words;
 }
 
-void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType& t, const MessageWords& w,
+void AddSimulated(Bus1553BodyPass& out, int msg, const TransferType& t, const MessageWords& w,
                   int32_t& prev) {
     for (int k = 0; k < t.dataWords; ++k) {
         const auto pos = static_cast<std::size_t>(t.firstData + k);
@@ -101,10 +120,12 @@ void AddSimulated(std::vector<Bus1553Finding>& out, int msg, const TransferType&
         if (prev == -1) prev = static_cast<int32_t>(word) - 1;
         if (prev == 95) prev = -1;
         if (word != prev + 1)
-            out.push_back({131, Bus1553Family::SimData,
-                           platform::Format("Error 131: at message %d, Simulated value is out of order, recorded is "
-                                            "%x, computed is %x \r\n", msg, static_cast<unsigned>(word),
-                                            static_cast<unsigned>(prev + 1)) + Dump(msg, t, w)});
+            if (Bus1553Finding* f = Add(out, 131, Bus1553Family::SimData,
+                                        "Error 131: at message %d, Simulated value is out of order, recorded is %x, "
+                                        "computed is %x \r\n  Message %d (%s): \r\n  ",
+                                        msg, static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg,
+                                        t.name))
+                f->dump = DumpWords(t, w);
         prev = word;
     }
 }
@@ -124,10 +145,29 @@ double SpanPoint(double t, int tt, int words, uint16_t gapTimes, bool start) {
 
 }  // namespace
 
+void Bus1553Finding::AppendTo(std::string& out) const {
+    text.AppendTo(out);
+    for (const StatusBit& b : kStatusBits)
+        if (listedStatus & b.mask) out += b.line;
+    if (family != Bus1553Family::SimData) return;
+    for (std::size_t i = 0; i < dump.size(); ++i) {
+        platform::AppendFormat(out, "%04x ", dump[i]);
+        if (i == 20) out += "\r\n  ";
+    }
+    out += "\r\n";
+}
+
+std::string Bus1553Finding::Str() const {
+    std::string out;
+    AppendTo(out);
+    return out;
+}
+
 Bus1553BodyPass Open1553Body(const Bus1553Input& in, int32_t prevSimValue) {
     Bus1553BodyPass pass;
     pass.checkSimulated = in.checkSimulated;
     pass.prevSimValue = prevSimValue;
+    pass.maxPerPacket = in.maxPerPacket;
     const std::size_t csdwAt = ch10::ChannelSpecificWordOffset(in.header);
     pass.dataEnd = std::min<uint64_t>(static_cast<uint64_t>(csdwAt) + in.header.dataLength, in.view.size());
     return pass;
@@ -146,18 +186,25 @@ bool MessageMayFind(const BusMessageHeader& h, int words, bool timed) {
     return (h.blockStatus & kStatusErrors) != 0 || gaps || bytes || high;
 }
 
+// Room for a finding for each message the data can still hold, once the
+// first is found: a faulty packet has one for every message.
+void ReserveFindings(std::vector<Bus1553Finding>& out, uint64_t at, uint64_t dataEnd) {
+    if (out.capacity() != 0 || at >= dataEnd) return;
+    out.reserve(static_cast<std::size_t>(std::min<uint64_t>((dataEnd - at) / kBusMessageHeaderSize + 1, 4096)));
+}
+
 [[gnu::noinline]] void AddMessageFindings(Bus1553BodyPass& pass, int msg, const BusMessageHeader& h,
                                           const TransferType& type, const MessageWords& words, bool timed) {
-    std::vector<Bus1553Finding>& out = pass.findings;
+    Bus1553BodyPass& out = pass;
+    ReserveFindings(pass.findings, words.start, pass.dataEnd);
     CountBlockStatus(out, h.blockStatus);
     AddGapFindings(out, msg, h);
     AddByteCount(out, msg, type.words, h);
     ListBlockStatus(out, msg, h.blockStatus);
     if (timed && ((h.stamp >> 48) & 0xFFFF) != 0)
-        out.push_back({129, Bus1553Family::TimeStamp,
-                       platform::Format("Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are "
-                                        "not zero filled = 0x%04x \r\n", msg,
-                                        static_cast<unsigned>((h.stamp >> 48) & 0xFFFF))});
+        Add(out, 129, Bus1553Family::TimeStamp,
+            "Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = "
+                        "0x%04x \r\n", msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF));
     // A mode-code message or a simulated stop carries no simulated data.
     if (pass.checkSimulated && words.count >= 1 && !type.modeCode && words.At(0) != 0x26A2)
         AddSimulated(out, msg, type, words, pass.prevSimValue);
@@ -198,10 +245,9 @@ void Finish1553Body(Bus1553BodyPass& pass, const Bus1553Input& in) {
         const double start = SpanPoint(pass.first.t, tt, pass.first.words, pass.first.gapTimes, true);
         const double end = SpanPoint(pass.last.t, tt, pass.last.words, pass.last.gapTimes, false);
         if (end - start > 1000000.0)
-            pass.findings.push_back(
-                {11, Bus1553Family::Span,
-                 platform::Format("Error 11: Packet contains more than 100 milliseconds worth of data "
-                                  "(%20d milsec) \r\n", platform::TruncateToInt32((end - start) * 0.0001))});
+            Add(pass, 11, Bus1553Family::Span,
+                "Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
+                            platform::TruncateToInt32((end - start) * 0.0001));
     }
     pass.complete = true;
 }
@@ -241,20 +287,28 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
         }
         if (f.family == Bus1553Family::Span) {
             ++errors.chanTimeErrors[s];
-            if (errors.CountError(slot, f.number)) text += f.text;
+            if (errors.CountError(slot, f.number)) f.AppendTo(text);
             continue;
         }
         const auto i = static_cast<std::size_t>(f.family);
         int32_t& pc = packetCounts[i];
         int32_t& cc = state.channelCounts[i];
+        if (f.repeat > 0) {  // past the packet's limit: counted, never written
+            if (f.family == Bus1553Family::BlockStatus)
+                errors.CountDetail(slot, Detail::chanBlockStatusErrors, f.repeat);
+            else
+                errors.RaiseRepeated(slot, f.number, f.repeat);
+            pc += static_cast<int32_t>(f.repeat);
+            continue;
+        }
         bool allowed = true;
         if (f.family == Bus1553Family::BlockStatus)
-            ++errors.Chan(Detail::chanBlockStatusErrors)[s];
+            errors.CountDetail(slot, Detail::chanBlockStatusErrors);
         else
             allowed = errors.RaiseFinding(slot, f.number) != 0;
         ++pc;
         if (!allowed || cc >= maxC || pc > maxP) continue;
-        text += f.text;
+        f.AppendTo(text);
         if (pc == maxP) {
             ++cc;
             text += "   *** The occurrence of this error type met the limit in this packet, message output is "

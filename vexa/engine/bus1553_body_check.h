@@ -11,6 +11,7 @@
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
 #include "vexa/engine/error_accounting.h"
+#include "vexa/engine/finding_text.h"
 
 namespace vexa {
 
@@ -20,7 +21,15 @@ constexpr int kBus1553Families = 5;  // the families with limit counts
 struct Bus1553Finding {
     uint32_t number = 0;  // 0: the block status listing
     Bus1553Family family = Bus1553Family::Gap;
-    std::string text;
+    FindingText text;
+    uint16_t listedStatus = 0;   // the block status bits whose lines follow the text
+    std::vector<uint16_t> dump;  // the message words a simulated data text ends with
+    // Above 0: this many findings in a row, past the packet's limit of their
+    // family, kept without texts (none can be written).
+    uint32_t repeat = 0;
+
+    void AppendTo(std::string& out) const;
+    std::string Str() const;
 };
 
 // What a 1553 channel carries across packets besides the shared previous
@@ -36,6 +45,9 @@ struct Bus1553Input {
     const ch10::PacketView& view;
     uint32_t csdw = 0;
     bool checkSimulated = false;  // option on, selected channel
+    // The limit of written findings per family and packet: findings past it
+    // keep no text.
+    int32_t maxPerPacket = INT32_MAX;
 };
 
 // The transfer type of a message: its name and expected word count.
@@ -77,6 +89,8 @@ struct Bus1553BodyPass {
     uint32_t busA = 0;          // this packet's messages per bus
     uint32_t busB = 0;
     std::vector<Bus1553Finding> findings;
+    int32_t maxPerPacket = INT32_MAX;
+    std::array<int32_t, kBus1553Families> familyCounts{};  // findings so far
     bool complete = false;  // Finish1553Body ran: every message was fed
     // Internal to the walk.
     struct SpanMessage {

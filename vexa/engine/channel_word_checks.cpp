@@ -11,7 +11,10 @@ namespace vexa {
 
 namespace {
 
-void Add(FindingList& out, uint32_t number, std::string text) { out.push_back({number, std::move(text)}); }
+template <class... V>
+void Add(FindingList& out, uint32_t number, const char* format, V... values) {
+    AddFinding(out, number, format, values...);
+}
 
 uint32_t Bits(uint32_t word, int shift, uint32_t mask) { return word >> shift & mask; }
 
@@ -93,7 +96,7 @@ FindingList CheckBus1553Packet(IntraStampTimes& stamps, const ChannelWordInput& 
             break;
         }
         if (RtcIncreasing(stamps, m->stamp, in.slot) == -1)
-            Add(out, 62, platform::Format("Error 62: Bus message time reversed at message %3d \r\n", static_cast<int>(n)));
+            Add(out, 62, "Error 62: Bus message time reversed at message %3d \r\n", static_cast<int>(n));
         if (in.bus1553Body) Step1553Body(*in.bus1553Body, bodyIn, n - 1, at, *m);
         at += kBusMessageHeaderSize + m->length;
     }
@@ -119,22 +122,24 @@ void CheckSubchannelWord(const AnalogFields& first, const AnalogFields& previous
                          FindingList& out) {
     if (w.same)
         Add(out, 171,
-            platform::Format("Error 171: on Sub Channel number %d: ", number) +
-                "SAME has to be zero when SAME of the first channel is zero in Channel Spec Word \r\n");
+            "Error 171: on Sub Channel number %d: SAME has to be zero when SAME of the first channel is zero in "
+            "Channel Spec Word \r\n",
+            number);
     if (w.mode != first.mode)
         Add(out, 69,
-            platform::Format("Error 69: on Sub Channel number %d: (MODE = %d) ", number, static_cast<int>(w.mode)) +
-                "MODE is not the same as MODE of the first channel in Channel Spec Word \r\n");
+            "Error 69: on Sub Channel number %d: (MODE = %d) MODE is not the same as MODE of the first channel in "
+            "Channel Spec Word \r\n",
+            number, static_cast<int>(w.mode));
     if (w.totchanByte != first.totchanByte)
         Add(out, 70,
-            platform::Format("Error 70: on Sub Channel number %d: (TOTCHAN = %d) ", number,
-                             static_cast<int>(w.totchanByte)) +
-                "TOTCHAN is not the same as TOTCHAN of the first channel in Channel Spec Word \r\n");
+            "Error 70: on Sub Channel number %d: (TOTCHAN = %d) TOTCHAN is not the same as TOTCHAN of the first "
+            "channel in Channel Spec Word \r\n",
+            number, static_cast<int>(w.totchanByte));
     if (w.Subchan() < previous.Subchan())
         Add(out, 71,
-            platform::Format("Error 71: on Sub Channel number %d: (SUBCHAN = %d) ", number,
-                             static_cast<int>(w.subchanByte)) +
-                "SUBCHAN number is not in ascending order in Channel Spec Word \r\n");
+            "Error 71: on Sub Channel number %d: (SUBCHAN = %d) SUBCHAN number is not in ascending order in Channel "
+            "Spec Word \r\n",
+            number, static_cast<int>(w.subchanByte));
 }
 
 }  // namespace
@@ -163,9 +168,9 @@ FindingList CheckAnalogWords(const ChannelWordInput& in) {
     if (!factorZero) Add(out, 170, "Error 170: at least one FACTOR to be zero in Channel Spec Word \r\n");
     if (last.Totchan() > last.Subchan())
         Add(out, 72,
-            platform::Format("Error 72: on Sub Channel number %d: (TOTCHAN = %d, SUBCHAN = %d), ", lastNumber,
-                             static_cast<int>(last.totchanByte), static_cast<int>(last.subchanByte)) +
-                "number of TOTCHAN is greater than last SUBCHAN number in Channel Spec Word \r\n");
+            "Error 72: on Sub Channel number %d: (TOTCHAN = %d, SUBCHAN = %d), number of TOTCHAN is greater than last "
+            "SUBCHAN number in Channel Spec Word \r\n",
+            lastNumber, static_cast<int>(last.totchanByte), static_cast<int>(last.subchanByte));
     return out;
 }
 
@@ -227,10 +232,8 @@ FindingList CheckEthernetFrames(const ChannelWordInput& in) {
         if (counterStamps) {
             const auto t = static_cast<int64_t>(RtcWordsToUsec(low, high));
             if (t < r || t - 100000 > r)
-                Add(out, 8,
-                    platform::Format("Error 8: Packet's Relative Time Counter deviates from Intra-Packet Time Stamp: "
-                                     "%" PRId64 "\r\n",
-                                     t * 10));
+                Add(out, 8, "Error 8: Packet's Relative Time Counter deviates from Intra-Packet Time Stamp: %" PRId64 "\r\n",
+                    t * 10);
         }
         if (Bits(word, 28, 3) != 0) Add(out, 132, "Error 132: undefined Captured Data Content format\r\n");
         if (Bits(word, 24, 0xF) > 4) Add(out, 139, "Error 139: invalid Ethernet Speed\r\n");

@@ -37,7 +37,7 @@ constexpr DiffersRow kRows[] = {
 };
 
 
-void Add(FindingList& out, uint32_t number, const char* text) { out.push_back({number, text}); }
+void Add(FindingList& out, uint32_t number, const char* text) { AddFinding(out, number, text); }
 
 void CheckMessageSegments(uint32_t csdw, uint32_t previousWord, FindingList& out) {
     const uint32_t type = csdw >> 16 & 3, previousType = previousWord >> 16 & 3;

@@ -25,6 +25,9 @@ constexpr std::array<SlotArray, kDetails> kDetailArrays = {
 
 bool ValidSlot(int slot) { return slot >= 0 && slot < kChannelSlots; }
 
+// A count raised `n` times, wrapping as the counters' own increments do.
+void AddWrapping(int32_t& count, uint32_t n) { count = static_cast<int32_t>(static_cast<uint32_t>(count) + n); }
+
 }  // namespace
 
 ErrorAccounting::ErrorAccounting() { ResetForTests(); }
@@ -60,6 +63,7 @@ void ErrorAccounting::TallyFinding(int slot, uint32_t number) {
     const ErrorInfo* info = FindError(number);
     if (info && info->status == ErrorStatus::Counted && ValidSlot(slot)) {
         const auto s = static_cast<std::size_t>(slot);
+        totalsMode[s] = 0;
         if (info->feed == CounterFeed::Direct) Bump(info->counter);
         if (info->detail != Detail::None) {
             ++Chan(info->detail)[s];
@@ -96,6 +100,7 @@ void ErrorAccounting::RecomputePacketDataTotals(int slot, bool with1553) {
             for (uint32_t c : bus1553ErrorCounts[s]) sum += c;
         chanPacketDataErrors[s] = static_cast<int32_t>(sum);
         detailOutsideBody[s] = false;
+        totalsMode[s] = with1553 ? 2 : 1;
     }
     uint32_t data = 0, sim = 0;
     for (std::size_t i = 0; i < kChannelSlots; ++i) {
@@ -104,6 +109,43 @@ void ErrorAccounting::RecomputePacketDataTotals(int slot, bool with1553) {
     }
     Counter(FormCounter::dataErrors).store(data, std::memory_order_relaxed);
     Counter(FormCounter::simDataErrors).store(sim, std::memory_order_relaxed);
+}
+
+void ErrorAccounting::RefreshPacketDataTotals(int slot, bool with1553) {
+    if (ValidSlot(slot) && totalsMode[static_cast<std::size_t>(slot)] == (with1553 ? 2 : 1)) return;
+    RecomputePacketDataTotals(slot, with1553);
+}
+
+void ErrorAccounting::CountDetail(int slot, Detail d, uint32_t n) {
+    if (!ValidSlot(slot)) return;
+    AddWrapping(Chan(d)[static_cast<std::size_t>(slot)], n);
+    totalsMode[static_cast<std::size_t>(slot)] = 0;
+}
+
+void ErrorAccounting::RaiseRepeated(int slot, uint32_t number, uint32_t n) {
+    const ErrorInfo* info = FindError(number);
+    if (info && info->status != ErrorStatus::Counted) return;
+    TallyRepeated(slot, number, n);
+    const uint32_t code = number & 0xFFFF;
+    if (ValidSlot(slot) && code < errorTable[0].size()) errorTable[static_cast<std::size_t>(slot)][code] += n;
+    for (uint32_t k = 0; k < n && packetCodeCount < kMaxPacketCodes; ++k)
+        packetCodes[static_cast<std::size_t>(packetCodeCount++)] = code;
+}
+
+void ErrorAccounting::TallyRepeated(int slot, uint32_t number, uint32_t n) {
+    const ErrorInfo* info = FindError(number);
+    if (!info || info->status != ErrorStatus::Counted || !ValidSlot(slot)) return;
+    const auto s = static_cast<std::size_t>(slot);
+    totalsMode[s] = 0;
+    if (info->feed == CounterFeed::Direct) Bump(info->counter, n);
+    if (info->detail != Detail::None) {
+        AddWrapping(Chan(info->detail)[s], n);
+        detailOutsideBody[s] = true;
+    } else if (info->busIndex >= 0) {
+        bus1553ErrorCounts[s][static_cast<std::size_t>(info->busIndex)] += n;
+    } else if (info->category != Category::None && info->category != Category::chanPacketDataErrors) {
+        AddWrapping(Chan(info->category)[s], n);
+    }
 }
 
 void ErrorAccounting::BeginPacket() {
@@ -115,6 +157,7 @@ void ErrorAccounting::ClearStatistics() {
     for (SlotArray a : kCategoryArrays) (this->*a).fill(0);
     for (SlotArray a : kDetailArrays) (this->*a).fill(0);
     detailOutsideBody.fill(false);
+    totalsMode.fill(0);
     resetRequest.store(false, std::memory_order_release);
 }
 

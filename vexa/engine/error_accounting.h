@@ -71,6 +71,9 @@ struct ErrorAccounting {
     // A detail count rose outside a body check since the slot's totals were
     // last recomputed.
     PerSlot<bool> detailOutsideBody{};
+    // How the slot's totals were last recomputed (1 without, 2 with the bus
+    // counts); 0 once a count they sum rose or was cleared since.
+    PerSlot<uint8_t> totalsMode{};
 
     // --- access by name ---------------------------------------------------
     std::atomic<uint32_t>& Counter(FormCounter c) { return formCounters[static_cast<std::size_t>(c)]; }
@@ -105,6 +108,16 @@ struct ErrorAccounting {
     // A slot's packet data errors from its detail counts (and bus counts),
     // then the stored sums over all slots.
     void RecomputePacketDataTotals(int slot, bool with1553);
+    // The same after a body check, skipped when no count it sums changed on
+    // the slot since its last recompute the same way: summing all slots for
+    // every clean packet costs more than the packet's checks.
+    void RefreshPacketDataTotals(int slot, bool with1553);
+    // `n` more of a detail count raised without its number.
+    void CountDetail(int slot, Detail d, uint32_t n = 1);
+    // RaiseFinding and TallyFinding `n` times over, for findings whose texts
+    // are never written.
+    void RaiseRepeated(int slot, uint32_t number, uint32_t n);
+    void TallyRepeated(int slot, uint32_t number, uint32_t n);
 
     // Start of a packet: no error numbers yet.
     void BeginPacket();

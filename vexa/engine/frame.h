@@ -11,6 +11,7 @@
 #include "ch10/packet_header.h"
 #include "tessin.h"
 #include "vexa/engine/check_sections.h"
+#include "vexa/engine/finding_text.h"
 #include "vexa/engine/run_context.h"
 
 namespace vexa {
@@ -117,7 +118,7 @@ private:
     int secondaryHeaderLength_ = 0;
     std::array<bool, kChannelTableSize> channelSeen_{};
     std::string packetFindings_;
-    std::string checksumText_;
+    FindingText checksumText_;  // the last candidate's Error 4, made when written
 };
 
 }  // namespace vexa

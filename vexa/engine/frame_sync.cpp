@@ -69,7 +69,7 @@ Frame::SyncOutcome Frame::FindSync(uint32_t pos) {
                 }
                 oversized = true;
             } else {
-                checksumMessage = !checksumText_.empty();
+                checksumMessage = !checksumText_.Empty();
             }
         }
         packetOffset_ += 1;
@@ -84,7 +84,7 @@ Frame::SyncOutcome Frame::FindSync(uint32_t pos) {
                 if (!run_.WriteLogLine(text)) return {-1};
             }
         } else if (checksumMessage) {
-            if (!run_.WriteLogLine(checksumText_)) return {-1};
+            if (!run_.WriteLogLine(checksumText_.Str())) return {-1};
             // Error 4 was numbered when the checksum was compared, for every
             // candidate; the form counts only a written one of interest.
             errors.TallyFinding(searchSlot, 4);

@@ -140,7 +140,7 @@ int DispatchBodyChecks(const PacketListingInput& in, const ListingOptions& optio
             BodyCheckCall c = call();
             if (checks->ValidatePcmBody(*record, c) < 0) return -1;
             bodyRan = true;
-            errors.RecomputePacketDataTotals(in.slot, false);
+            errors.RefreshPacketDataTotals(in.slot, false);
             if (errors.chanTimeErrors[s] != timeBefore) errors.Bump(FormCounter::invalidTimeErrors);
             return 0;
         }
@@ -149,7 +149,7 @@ int DispatchBodyChecks(const PacketListingInput& in, const ListingOptions& optio
             BodyCheckCall c = call();
             if (checks->Validate1553Body(c) < 0) return -1;
             bodyRan = true;
-            errors.RecomputePacketDataTotals(in.slot, true);
+            errors.RefreshPacketDataTotals(in.slot, true);
             if (errors.chanTimeErrors[s] != timeBefore) errors.Bump(FormCounter::invalidTimeErrors);
             return 0;
         }
@@ -157,7 +157,7 @@ int DispatchBodyChecks(const PacketListingInput& in, const ListingOptions& optio
             BodyCheckCall c = call();
             if (checks->ValidateVideoBody(c) < 0) return -1;
             bodyRan = true;
-            errors.RecomputePacketDataTotals(in.slot, false);
+            errors.RefreshPacketDataTotals(in.slot, false);
             return 0;
         }
         default:

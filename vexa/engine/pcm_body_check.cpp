@@ -1,5 +1,6 @@
 #include "vexa/engine/pcm_body_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -179,9 +180,29 @@ struct FrameContext {
     int fid = -1;  // printed when unreadable
     uint16_t status = 0;
     std::vector<PcmFinding>& out;
+    std::array<int32_t, kPcmFamilies>& familyCounts;  // the packet's findings so far
 
     bool MinorInLock() const { return ((status >> 14) & 3) == 3; }
-    void Add(uint32_t n, PcmFamily f, std::string text) const { out.push_back({n, f, std::move(text)}); }
+    void Add(uint32_t n, PcmFamily f, const FindingText& text) const {
+        // Room for one a frame, once the first is found: a faulty packet
+        // has one for every frame.
+        if (out.capacity() == 0) out.reserve(ReserveFor());
+        // Past the packet's limit a frame time or simulated data finding
+        // joins the run of textless ones before it.
+        if ((f == PcmFamily::FrameTime || f == PcmFamily::SimData) &&
+            ++familyCounts[static_cast<std::size_t>(f)] > in.maxPerPacket) {
+            if (!out.empty() && out.back().repeat > 0 && out.back().number == n && out.back().family == f)
+                ++out.back().repeat;
+            else
+                out.push_back({n, f, FindingText(), 1});
+            return;
+        }
+        out.push_back({n, f, text});
+    }
+    std::size_t ReserveFor() const {
+        const uint64_t left = layout.dataEnd > fw.start ? (layout.dataEnd - fw.start) / static_cast<uint64_t>(layout.step) + 1 : 1;
+        return static_cast<std::size_t>(std::min<uint64_t>(left + 1, 4096));
+    }
 };
 
 void CheckSync(const FrameContext& c) {
@@ -194,63 +215,63 @@ void CheckSync(const FrameContext& c) {
     if (rec->high == exp.high && rec->low == exp.low) {
         if (first && !mi)
             c.Add(95, PcmFamily::MiBit,
-                  platform::Format("Error 95: at frame %d: Sync pattern found at begin of packet data but Channel "
+                  FindingText("Error 95: at frame %d: Sync pattern found at begin of packet data but Channel "
                                    "Spec's MI bit is not set \r\n", c.frame));
         return;
     }
     const auto tmats = static_cast<unsigned>(r.SyncPattern & r.SyncMask);
     const bool unpacked24 = r.SyncPatternLength == 24 && !c.layout.packed;
-    std::string text;
+    FindingText text;
     if (r.SyncPatternLength == 24 && c.layout.packed) {
-        text = platform::Format("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%02x, TMATS "
+        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%02x, TMATS "
                                 "info is %x \r\n", c.frame, static_cast<unsigned>(rec->high),
                                 static_cast<unsigned>(rec->low), tmats);
     } else if (!c.layout.packed || unpacked24) {
         const uint64_t v = (rec->high << std::min<int64_t>(r.SyncPatternLength / 2, 63)) | rec->low;
         const uint64_t shown = r.SyncPatternLength / 2 >= 32 ? rec->low : v;
-        text = platform::Format("Error 90: at frame %d: Sync pattern does not match, recorded is %x, TMATS info "
+        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %x, TMATS info "
                                 "is %x \r\n", c.frame, static_cast<unsigned>(shown & 0xFFFFFFFFu), tmats);
     } else {
-        text = platform::Format("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%04x, TMATS "
+        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%04x, TMATS "
                                 "info is %x \r\n", c.frame, static_cast<unsigned>(rec->high),
                                 static_cast<unsigned>(rec->low), tmats);
     }
-    c.Add(90, PcmFamily::Sync, std::move(text));
+    c.Add(90, PcmFamily::Sync, text);
     if (first && mi)
-        c.Add(91, PcmFamily::MiBit, platform::Format("Error 91: at frame %d: Sync pattern does not match but "
+        c.Add(91, PcmFamily::MiBit, FindingText("Error 91: at frame %d: Sync pattern does not match but "
                                                      "Channel Spec's MI bit is set \r\n", c.frame));
     if (first && ma)
-        c.Add(92, PcmFamily::MaBit, platform::Format("Error 92: at frame %d: Sync pattern does not match but "
+        c.Add(92, PcmFamily::MaBit, FindingText("Error 92: at frame %d: Sync pattern does not match but "
                                                      "Channel Spec's MA bit is set \r\n", c.frame));
     if (((c.status >> 12) & 3) == 3)
-        c.Add(93, PcmFamily::MajorLock, platform::Format("Error 93: at frame %d: Sync pattern does not match but "
+        c.Add(93, PcmFamily::MajorLock, FindingText("Error 93: at frame %d: Sync pattern does not match but "
                                                          "IPH's Major Lock Status is InLock \r\n", c.frame));
     if (c.MinorInLock())
-        c.Add(94, PcmFamily::MinorLock, platform::Format("Error 94: at frame %d: Sync pattern does not match but "
+        c.Add(94, PcmFamily::MinorLock, FindingText("Error 94: at frame %d: Sync pattern does not match but "
                                                          "IPH's Minor Lock Status is InLock \r\n", c.frame));
 }
 
 void CheckLockStatus(const FrameContext& c) {
     if (((c.status >> 12) & 3) == 1)
         c.Add(99, PcmFamily::MajorLock,
-              platform::Format("Error 99: at frame %d: IPH's Major Lock Status is Reserved \r\n", c.frame));
+              FindingText("Error 99: at frame %d: IPH's Major Lock Status is Reserved \r\n", c.frame));
     if (((c.status >> 14) & 3) <= 1)
         c.Add(100, PcmFamily::MinorLock,
-              platform::Format("Error 100: at frame %d: IPH's Minor Lock Status is Reserved \r\n", c.frame));
+              FindingText("Error 100: at frame %d: IPH's Minor Lock Status is Reserved \r\n", c.frame));
 }
 
 void SequenceFinding(const FrameContext& c, uint32_t first, bool inSequence) {
     const bool inLock = c.MinorInLock();
     if (!inSequence) {
         c.Add(first, PcmFamily::FrameId,
-              platform::Format("Error %u: at frame %d: FID = %d, FID is out of sequence \r\n", first, c.frame, c.fid));
+              FindingText("Error %u: at frame %d: FID = %d, FID is out of sequence \r\n", first, c.frame, c.fid));
         if (inLock)
             c.Add(first + 1, PcmFamily::MinorLock,
-                  platform::Format("Error %u: at frame %d: FID = %d, FID is out of sequence but Minor Lock Status "
+                  FindingText("Error %u: at frame %d: FID = %d, FID is out of sequence but Minor Lock Status "
                                    "is InLock \r\n", first + 1, c.frame, c.fid));
     } else if (!inLock) {
         c.Add(first + 2, PcmFamily::MinorLock,
-              platform::Format("Error %u: at frame %d, FID = %d: FID is in sequence but Minor Lock Status is not "
+              FindingText("Error %u: at frame %d, FID = %d: FID is in sequence but Minor Lock Status is not "
                                "InLock \r\n", first + 2, c.frame, c.fid));
     }
 }
@@ -263,10 +284,10 @@ void CheckFrameId(const FrameContext& c, PcmSlotState& state) {
     const bool out = down ? (fid < end || fid > init) : (fid > end || fid < init);
     if (out) {
         c.Add(101, PcmFamily::FrameId,
-              platform::Format("Error 101: at frame %d: FID = %d, FID is out of bound \r\n", c.frame, fid));
+              FindingText("Error 101: at frame %d: FID = %d, FID is out of bound \r\n", c.frame, fid));
         if (c.MinorInLock())
             c.Add(102, PcmFamily::MinorLock,
-                  platform::Format("Error 102: at frame %d: FID = %d, FID is out of bound but IPH's Minor Lock "
+                  FindingText("Error 102: at frame %d: FID = %d, FID is out of bound but IPH's Minor Lock "
                                    "Status is InLock \r\n", c.frame, fid));
     }
     if (state.prevFrameId != -1) {
@@ -289,11 +310,11 @@ void CheckFrameTime(const FrameContext& c, std::optional<double> t, uint64_t sta
             const double expect = state.prevFrameTime + period;
             const double off = std::fabs(expect - *t);
             c.Add(withFid ? 115 : 96, PcmFamily::FrameTime,
-                  withFid ? platform::Format("Error 115: at frame position %d: Frame ID = %d, Frame Relative Time "
+                  withFid ? FindingText("Error 115: at frame position %d: Frame ID = %d, Frame Relative Time "
                                              "Count recorded (%.0f), \r\n  differs from time computed (based on "
                                              "TMATS info) (%.0f), delta = (%.0f) (all expressed in 10th of "
                                              "microsecond) \r\n", c.frame, c.fid, *t, expect, off)
-                          : platform::Format("Error 96: at frame position %d: Frame Relative Time Count recorded "
+                          : FindingText("Error 96: at frame position %d: Frame Relative Time Count recorded "
                                              "(%.0f), \r\n  differs from time computed (based on TMATS info) (%.0f) "
                                              ", delta = (%.0f) (all expressed in 10th of microsecond) \r\n",
                                              c.frame, *t, expect, off));
@@ -304,9 +325,9 @@ void CheckFrameTime(const FrameContext& c, std::optional<double> t, uint64_t sta
         const unsigned high = static_cast<unsigned>((stamp >> 48) & 0xFFFF);
         if (high != 0)
             c.Add(withFid ? 116 : 97, PcmFamily::FrameTime,
-                  withFid ? platform::Format("Error 116: at frame %d: FID = %d, Bits 31-16 of MSLW IntraPacket "
+                  withFid ? FindingText("Error 116: at frame %d: FID = %d, Bits 31-16 of MSLW IntraPacket "
                                              "TimeStamp are not zero filled = 0x%04x \r\n", c.frame, c.fid, high)
-                          : platform::Format("Error 97: at frame %d: Bits 31-16 of MSLW IntraPacket TimeStamp are "
+                          : FindingText("Error 97: at frame %d: Bits 31-16 of MSLW IntraPacket TimeStamp are "
                                              "not zero filled = 0x%04x \r\n", c.frame, high));
     }
 }
@@ -328,10 +349,10 @@ void CheckSimulated(const FrameContext& c, PcmSlotState& state) {
         const int32_t expect = state.prevSimValue + 1;
         if (*w != expect)
             c.Add(hasFid ? 117 : 98, PcmFamily::SimData,
-                  hasFid ? platform::Format("Error 117: at frame %d: FID = %d, Simulated value is out of order, "
+                  hasFid ? FindingText("Error 117: at frame %d: FID = %d, Simulated value is out of order, "
                                             "recorded is %x, computed is %x \r\n", c.frame, c.fid,
                                             static_cast<unsigned>(*w), static_cast<unsigned>(expect))
-                         : platform::Format("Error 98: at frame %d: Simulated value is out of order, recorded is "
+                         : FindingText("Error 98: at frame %d: Simulated value is out of order, recorded is "
                                             "%x, computed is %x \r\n", c.frame, static_cast<unsigned>(*w),
                                             static_cast<unsigned>(expect)));
         state.prevSimValue = *w;
@@ -386,6 +407,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
     const PCM_CHAN_INFO& r = in.record;
     const std::size_t iphSize = layout->align32 ? 12 : 10;
     std::optional<double> firstT, lastT;
+    std::array<int32_t, kPcmFamilies> familyCounts{};
     bool allTimed = true;
     int frame = 0;
     for (uint64_t data = layout->firstData;
@@ -395,7 +417,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
         const std::size_t iph = static_cast<std::size_t>(data) - iphSize;
         const uint64_t stamp = in.view.U64(iph).value_or(0);
         const FrameWords fw{in.view, static_cast<std::size_t>(data), layout->dataEnd, layout->align32};
-        FrameContext c{in, *layout, fw, frame, -1, in.view.U16(iph + 8).value_or(0), out};
+        FrameContext c{in, *layout, fw, frame, -1, in.view.U16(iph + 8).value_or(0), out, familyCounts};
         const std::optional<uint16_t> fid = r.NumFrames > 1 ? ReadFrameId(r, *layout, fw) : std::nullopt;
         if (fid) c.fid = *fid;
         CheckSync(c);
@@ -413,7 +435,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
         const double span = d / (frame - 1) + d;
         if (span > 1000000.0)
             out.push_back({118, PcmFamily::Span,
-                           platform::Format("Error 118: Packet contains more than 100 milliseconds worth of data "
+                           FindingText("Error 118: Packet contains more than 100 milliseconds worth of data "
                                             "(%20d milsec) \r\n", platform::TruncateToInt32(span * 0.0001))});
     }
     return out;
@@ -426,7 +448,7 @@ void RaisePcmFindings(ErrorAccounting& errors, int slot, const std::vector<PcmFi
     const int32_t maxC = errors.maxErrorsPerChannel.load(std::memory_order_relaxed);
     for (const PcmFinding& f : findings) {
         if (f.family == PcmFamily::Span) {
-            if (errors.RaiseFinding(slot, f.number)) text += f.text;
+            if (errors.RaiseFinding(slot, f.number)) f.text.AppendTo(text);
             continue;
         }
         const auto i = static_cast<std::size_t>(f.family);
@@ -438,17 +460,22 @@ void RaisePcmFindings(ErrorAccounting& errors, int slot, const std::vector<PcmFi
                 // The detail count must not stop at the limit while other families count on.
                 errors.TallyFinding(slot, f.number);
                 if (cc < maxC && errors.CountError(slot, f.number) && pc <= maxP) {
-                    text += f.text;
+                    f.text.AppendTo(text);
                     pc = maxP;
                     errors.NoteErrorLimit(pc, cc, text);
                 }
                 break;
             case PcmFamily::FrameTime:
             case PcmFamily::SimData:
+                if (f.repeat > 0) {  // past the packet's limit: counted, never written
+                    errors.TallyRepeated(slot, f.number, f.repeat);
+                    pc += static_cast<int32_t>(f.repeat);
+                    break;
+                }
                 errors.TallyFinding(slot, f.number);
                 ++pc;
                 if (cc < maxC && pc <= maxP && errors.CountError(slot, f.number)) {
-                    text += f.text;
+                    f.text.AppendTo(text);
                     if (pc == maxP) {
                         ++cc;
                         text += "   *** The occurrence of this error type met the limit in this packet, message "
@@ -463,7 +490,7 @@ void RaisePcmFindings(ErrorAccounting& errors, int slot, const std::vector<PcmFi
                 break;
             default:
                 if (errors.RaiseFinding(slot, f.number) && cc < maxC && pc <= maxP) {
-                    text += f.text;
+                    f.text.AppendTo(text);
                     errors.NoteErrorLimit(pc, cc, text);
                 }
                 break;

@@ -14,6 +14,7 @@
 #include "ch10/packet_view.h"
 #include "tessin.h"
 #include "vexa/engine/error_accounting.h"
+#include "vexa/engine/finding_text.h"
 
 namespace vexa {
 
@@ -29,7 +30,10 @@ constexpr int kPcmFamilies = 8;  // Span has no limit count
 struct PcmFinding {
     uint32_t number = 0;
     PcmFamily family = PcmFamily::Sync;
-    std::string text;
+    FindingText text;
+    // Above 0: this many findings in a row, past the packet's limit of their
+    // family, kept without texts (none can be written).
+    uint32_t repeat = 0;
 };
 
 // What a channel carries from packet to packet.
@@ -47,6 +51,9 @@ struct PcmBodyInput {
     uint32_t csdw = 0;
     bool checkSimulated = false;  // option on, selected channel
     int32_t intraPacketTolerance = 0;  // microseconds
+    // The limit of written findings per family and packet: findings of the
+    // frame time and simulated data families past it keep no text.
+    int32_t maxPerPacket = INT32_MAX;
 };
 
 // Bits first..last (from 1 at the most significant bit of bytes[0]); 0 when

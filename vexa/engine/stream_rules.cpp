@@ -101,26 +101,26 @@ SectionResult CheckStreamStart(StreamRulesState& s, StreamEnv& env, PacketContex
 SectionResult CheckRecordingIndexPacket(StreamRulesState& s, StreamEnv& env, PacketContext& ctx) {
     if (ctx.header.dataType != ch10::Code(ch10::DataType::ComputerF3)) return SectionResult::Continue;
     for (const IndexFinding& f : ApplyIndexPacket(s.index, ctx.view, ctx.header, ctx.packetOffset)) {
-        std::string text;
+        if (!env.errors.RaiseFinding(ctx.slot, f.number)) continue;
+        std::string& text = *ctx.findings;
         switch (f.number) {
-            case 155: text = "Error 155: The first computer generated root index packet does not point to itself. \r\n"; break;
+            case 155: text += "Error 155: The first computer generated root index packet does not point to itself. \r\n"; break;
             case 156:
-                text = "Error 156: This computer generated root index packet does not point to the previous root "
-                       "index packet. \r\n";
+                text += "Error 156: This computer generated root index packet does not point to the previous root "
+                        "index packet. \r\n";
                 break;
             case 162:
-                text = platform::Format(
-                    "Error 162: This computer generated root index packet has Invalid Index Entry Count '%d'. \r\n",
+                platform::AppendFormat(
+                    text, "Error 162: This computer generated root index packet has Invalid Index Entry Count '%d'. \r\n",
                     static_cast<int>(f.entryCount));
                 break;
             case 163:
-                text = "Error 163: The total size of Root Index Data Entries is not divisible by Index Entry Count "
-                       "evenly. \r\n";
+                text += "Error 163: The total size of Root Index Data Entries is not divisible by Index Entry Count "
+                        "evenly. \r\n";
                 break;
-            case 164: text = "Error 164: Root Index Data Entry size does not equal to 24 while IPDH flag is enabled. \r\n"; break;
-            default: text = "Error 165: Root Index Data Entry size does not equal to 16 while IPDH flag is disabled. \r\n"; break;
+            case 164: text += "Error 164: Root Index Data Entry size does not equal to 24 while IPDH flag is enabled. \r\n"; break;
+            default: text += "Error 165: Root Index Data Entry size does not equal to 16 while IPDH flag is disabled. \r\n"; break;
         }
-        if (env.errors.RaiseFinding(ctx.slot, f.number)) *ctx.findings += text;
     }
     return SectionResult::Continue;
 }

@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstring>
 #include <new>
 
 namespace vexa {
@@ -27,5 +28,9 @@ RunBuffers::RunBuffers() {
 }
 
 RunBuffers::~RunBuffers() { ::munmap(block_, kBlockBytes); }
+
+void RunBuffers::Clear() {
+    if (::madvise(block_, kBlockBytes, MADV_DONTNEED) != 0) std::memset(block_, 0, kBlockBytes);
+}
 
 }  // namespace vexa

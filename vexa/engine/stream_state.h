@@ -4,7 +4,6 @@
 // carried-over tail of one buffer to the next.
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 namespace vexa {
@@ -24,6 +23,10 @@ public:
     RunBuffers& operator=(const RunBuffers&) = delete;
     uint8_t* WorkArea() const { return block_; }
     uint8_t* ReadBuffer(int i) const { return block_ + kWorkAreaSize + static_cast<std::size_t>(i) * kReadBufferSize; }
+    // Every byte zero again. The pages go back to the kernel, which hands
+    // out zeroed ones on the next touch: a short run pays only for the pages
+    // it used, not for writing all 4 MiB.
+    void Clear();
 
 private:
     uint8_t* block_ = nullptr;
@@ -31,10 +34,9 @@ private:
 
 class CStreamState {
 public:
+    // A fresh mapping is zero: nothing to clear before the first run.
     CStreamState()
-        : workArea(buffers_.WorkArea()), readBuffers{buffers_.ReadBuffer(0), buffers_.ReadBuffer(1)} {
-        ResetStreamState();  // touches every page once, before any run
-    }
+        : workArea(buffers_.WorkArea()), readBuffers{buffers_.ReadBuffer(0), buffers_.ReadBuffer(1)} {}
 
 private:
     RunBuffers buffers_;
@@ -51,9 +53,7 @@ public:
         filesOpen = false;
         listingOn = false;
         playState = kIdle;
-        std::memset(readBuffers[0], 0, kReadBufferSize);
-        std::memset(readBuffers[1], 0, kReadBufferSize);
-        std::memset(workArea, 0, kWorkAreaSize);
+        buffers_.Clear();
         return 0;
     }
 };

@@ -13,7 +13,10 @@ constexpr uint8_t kTimePacketType = ch10::Code(ch10::DataType::TimeF1);
 
 int FormatOf(uint32_t csdw) { return static_cast<int>(csdw >> 4 & 0xF); }
 
-void Add(FindingList& out, uint32_t number, std::string text) { out.push_back({number, std::move(text)}); }
+template <class... V>
+void Add(FindingList& out, uint32_t number, const char* format, V... values) {
+    AddFinding(out, number, format, values...);
+}
 
 void CheckMonthDayRanges(const TimeFields& f, FindingList& out) {
     if (f.month == 0 || f.month > 12 || f.day == 0 || f.day > 31 || f.hours > 23 || f.minutes > 59 ||
@@ -102,10 +105,9 @@ RtcStepResult CheckRtcStep(TimeSectionState& s, const RtcStepInput& in) {
         r.rtcDelta = difference;
         if (highest > 0 && highest > current && difference < -kTicksPerSecond)
             Add(r.findings, 5,
-                platform::Format("Error 5: current packet's Relative Time Counter of: %.0f, (time diff = %.0f) \r\n"
-                                 "         is more than one second before previous packet's Relative Time Counter "
-                                 "of: %.0f\r\n",
-                                 current, difference, highest));
+                "Error 5: current packet's Relative Time Counter of: %.0f, (time diff = %.0f) \r\n"
+                "         is more than one second before previous packet's Relative Time Counter of: %.0f\r\n",
+                current, difference, highest);
     }
     if (current > highest) highest = current;
     return r;
@@ -195,9 +197,9 @@ TimePacketRtcResult CheckTimePacketRtc(TimeSectionState& s, const TimePacketRtcI
     const bool inside = w.inclusive ? (low <= current && current <= high) : (low < current && current < high);
     if (!inside)
         Add(r.findings, w.number,
-            platform::Format("Error %u: Time Packet's Relative Time Count invalid for %s, previous packet is %.0f, "
-                             "difference is %.0f (in 10th microsec)\r\n",
-                             w.number, w.name, previous, current - previous));
+            "Error %u: Time Packet's Relative Time Count invalid for %s, previous packet is %.0f, difference is %.0f "
+            "(in 10th microsec)\r\n",
+            w.number, w.name, previous, current - previous);
     return r;
 }
 

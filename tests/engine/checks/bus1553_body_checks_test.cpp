@@ -130,7 +130,7 @@ TEST(Bus1553BodyChecks, GapsLengthsAndBlockStatus) {
         const Walked w = Walk({m});
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].Str(), c.firstText) << c.name;
         }
     }
 
@@ -270,7 +270,7 @@ TEST(Bus1553BodyChecks, SimulatedData) {
         // compared with the one before it.
         for (const auto& f : w.findings)
             if (f.number == 131) {
-                EXPECT_EQ(f.text, c.firstText) << c.name;
+                EXPECT_EQ(f.Str(), c.firstText) << c.name;
                 break;
             }
     }
@@ -300,7 +300,7 @@ TEST(Bus1553BodyChecks, PacketSpan) {
     int32_t prev = -1;
     const Walked w = Walk(Packet({Clean(5000), Clean(5000 + 2000000)}, 2, 3), state, prev);
     ASSERT_EQ(w.numbers, Numbers{11});
-    EXPECT_EQ(w.findings[0].text,
+    EXPECT_EQ(w.findings[0].Str(),
               "Error 11: Packet contains more than 100 milliseconds worth of data (                 200 milsec) \r\n");
     // Secondary-header time form: no span and no stamp check.
     Mil1553Message late = Clean(5000 + 2000000);
@@ -347,7 +347,7 @@ TEST(Bus1553BodyChecks, HostileCountsAndLengths) {
     // A message without its command word is still a byte-count fault.
     const Walked w = Walk({Mil1553Message{1000, 0, kGapOk, {}, std::nullopt}});
     ASSERT_EQ(w.numbers, Numbers{127});
-    EXPECT_EQ(w.findings[0].text,
+    EXPECT_EQ(w.findings[0].Str(),
               "Error 127: at message 1, expected byte count of 2 is greater than recorded byte count of 0 \r\n");
 }
 
@@ -400,10 +400,78 @@ TEST(Bus1553BodyChecks, CarriedWalkIsTheBodyWalk) {
         ASSERT_EQ(pass.findings.size(), findings.size()) << c.name;
         for (std::size_t i = 0; i < findings.size(); ++i) {
             EXPECT_EQ(pass.findings[i].number, findings[i].number) << c.name << " " << i;
-            EXPECT_EQ(pass.findings[i].text, findings[i].text) << c.name << " " << i;
+            EXPECT_EQ(pass.findings[i].Str(), findings[i].Str()) << c.name << " " << i;
         }
         EXPECT_EQ(carried.busA, own.busA) << c.name;
         EXPECT_EQ(carried.busB, own.busB) << c.name;
         EXPECT_EQ(carriedPrev, ownPrev) << c.name;
     }
 }
+
+namespace {
+
+// Everything a raise leaves behind on a slot, to compare two raises.
+struct RaisedState {
+    std::string text;
+    std::array<uint32_t, 256> table{};
+    std::array<uint32_t, vexa::kMaxPacketCodes> codes{};
+    int codeCount = 0;
+    std::vector<int32_t> details;
+    std::array<uint32_t, vexa::kBus1553Counts> bus{};
+    std::array<int32_t, vexa::kBus1553Families> channelCounts{};
+    bool operator==(const RaisedState&) const = default;
+};
+
+// Findings past the packet's limit of their family are kept as textless
+// runs; the texts written and every count must be those of the full walk.
+TEST(Bus1553BodyChecks, TextlessRunsPastThePacketLimitRaiseAsTheFullWalk) {
+    std::vector<Mil1553Message> messages;
+    for (int i = 0; i < 14; ++i) {
+        Mil1553Message m = Clean(1000 + 100 * static_cast<uint64_t>(i), {static_cast<uint16_t>(2 * i), 7});
+        if (i % 3 != 2) m.gapTimes = 10;          // Error 125
+        if (i % 4 == 1) m.words.pop_back();       // Error 127
+        if (i % 5 == 3) m.blockStatus = kFe;      // 120 and the status listing
+        messages.push_back(m);
+    }
+    const ch10fix::Bytes bytes = Packet(messages, static_cast<uint32_t>(messages.size()));
+    const auto raise = [&](int32_t walkLimit, int32_t perPacket, int32_t perChannel, int32_t maxLog) {
+        vexa::ErrorAccounting errors;
+        errors.maxErrorsPerPacket = perPacket;
+        errors.maxErrorsPerChannel = perChannel;
+        errors.maxSameErrorPerChannel = maxLog;
+        vexa::Bus1553SlotState state;
+        int32_t prev = -1;
+        RaisedState r;
+        for (int packet = 0; packet < 3; ++packet) {  // the channel limit spans packets
+            const HeldPacket p(bytes);
+            const ch10::PacketView view = p.view();
+            const auto findings = vexa::Walk1553Messages(
+                {.header = p.header(), .view = view, .csdw = ch10::ChannelSpecificWord(view, p.header()),
+                 .checkSimulated = true, .maxPerPacket = walkLimit},
+                state, prev);
+            errors.BeginPacket();
+            vexa::RaiseBus1553Findings(errors, 6, findings, state, r.text);
+        }
+        r.table = errors.errorTable[6];
+        r.codes = errors.packetCodes;
+        r.codeCount = errors.packetCodeCount;
+        for (int d = 0; d < vexa::kDetails; ++d) r.details.push_back(errors.Chan(static_cast<vexa::Detail>(d))[6]);
+        r.bus = errors.bus1553ErrorCounts[6];
+        r.channelCounts = state.channelCounts;
+        return r;
+    };
+    for (const int32_t perPacket : {0, 1, 2, 5, 40}) {
+        for (const int32_t perChannel : {0, 3, 100}) {
+            for (const int32_t maxLog : {0, 2}) {
+                const RaisedState full = raise(INT32_MAX, perPacket, perChannel, maxLog);
+                EXPECT_EQ(raise(perPacket, perPacket, perChannel, maxLog), full)
+                    << perPacket << " " << perChannel << " " << maxLog;
+                if (perPacket > 0 && perChannel > 0) {
+                    EXPECT_FALSE(full.text.empty());
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

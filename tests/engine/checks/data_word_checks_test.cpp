@@ -33,7 +33,7 @@ Numbers NumbersOf(const FindingList& f) {
 
 std::string TextOf(const FindingList& f) {
     std::string out;
-    for (const vexa::Finding& x : f) out += x.text;
+    for (const vexa::Finding& x : f) x.text.AppendTo(out);
     return out;
 }
 

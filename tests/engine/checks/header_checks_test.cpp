@@ -461,10 +461,10 @@ TEST(HeaderChecks, HeaderChecksumText) {
     const uint16_t computed = ch10fix::HeaderChecksum(b.data());
     ch10fix::Put16(b, 22, 0x00AB);
     auto errors = std::make_unique<vexa::ErrorAccounting>();
-    std::string text = "left over";
+    vexa::FindingText text("left over");
     // The candidate's own offset, 64 bits; the values in four digits.
     EXPECT_EQ(vexa::CheckHeaderChecksum(b.data(), text, 4, 0x123456789ull, *errors), -1);
-    EXPECT_EQ(text, platform::Format("Error 4: Found packet with channel ID of 4660, at offset 0x123456789, with "
+    EXPECT_EQ(text.Str(), platform::Format("Error 4: Found packet with channel ID of 4660, at offset 0x123456789, with "
                                      "invalid Header Checksum, recorded is 0x00ab, computed is 0x%04x, packet is "
                                      "skipped.\r\n",
                                      computed));
@@ -475,13 +475,13 @@ TEST(HeaderChecks, HeaderChecksumText) {
     // Past "MaxLog": counted, no text, still -1.
     errors->maxSameErrorPerChannel = 1;
     EXPECT_EQ(vexa::CheckHeaderChecksum(b.data(), text, 4, 0, *errors), -1);
-    EXPECT_EQ(text, "");
+    EXPECT_TRUE(text.Empty());
     EXPECT_EQ(errors->errorTable[4][4], 2u);
     // A right checksum empties the text and counts nothing.
     ch10fix::Put16(b, 22, computed);
-    text = "left over";
+    text = vexa::FindingText("left over");
     EXPECT_EQ(vexa::CheckHeaderChecksum(b.data(), text, 4, 0, *errors), 0);
-    EXPECT_EQ(text, "");
+    EXPECT_TRUE(text.Empty());
     EXPECT_EQ(errors->errorTable[4][4], 2u);
 }
 

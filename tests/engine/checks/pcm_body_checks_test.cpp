@@ -43,7 +43,7 @@ Walked Walk(const PcmPacket& p, const PCM_CHAN_INFO& r, vexa::PcmSlotState& stat
                                      state);
     for (const auto& f : w.findings) {
         w.numbers.push_back(f.number);
-        w.text += f.text;
+        f.text.AppendTo(w.text);
     }
     return w;
 }
@@ -246,7 +246,7 @@ TEST(PcmBodyChecks, SyncAndLockStatus) {
         const Walked w = Walk(p, r);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
@@ -292,7 +292,7 @@ TEST(PcmBodyChecks, FrameIdCounter) {
         const Walked w = Walk(p, r);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
@@ -333,7 +333,7 @@ TEST(PcmBodyChecks, FrameIdOfNarrowWordsAndAcrossPackets) {
     p12.frames = {{1000, kPcmInLock, {0xFAF3, 0x2001, 0x2200}}, {11000, kPcmInLock, {0xFAF3, 0x2001, 0x2300}}};
     EXPECT_EQ(Walk(p12, r12).numbers, Numbers{});
     p12.frames[1].words[2] = 0x2500;
-    EXPECT_EQ(Walk(p12, r12).findings.at(0).text, "Error 106: at frame 2: FID = 293, FID is out of sequence \r\n");
+    EXPECT_EQ(Walk(p12, r12).findings.at(0).text.Str(), "Error 106: at frame 2: FID = 293, FID is out of sequence \r\n");
 
     // The sequence continues across packets of the channel.
     PCM_CHAN_INFO r = Record();
@@ -388,7 +388,7 @@ TEST(PcmBodyChecks, FrameTimeSpacing) {
         const Walked w = Walk(p, r, state, false, c.tolerance, c.secondaryTime);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
         if (c.secondaryTime) {
             EXPECT_EQ(state.prevFrameTime, -1.0) << c.name;
@@ -475,7 +475,7 @@ TEST(PcmBodyChecks, SimulatedData) {
         const Walked w = Walk(p, r, state, c.option);
         EXPECT_EQ(w.numbers, c.expected) << c.name;
         if (!c.firstText.empty() && !w.findings.empty()) {
-            EXPECT_EQ(w.findings[0].text, c.firstText) << c.name;
+            EXPECT_EQ(w.findings[0].text.Str(), c.firstText) << c.name;
         }
     }
 }
@@ -601,6 +601,74 @@ TEST(PcmBodyChecks, HostileLayoutsStayInsideThePacket) {
             state);
         for (const auto& f : findings) EXPECT_TRUE(f.number >= 90 && f.number <= 118) << c.name << " " << f.number;
         EXPECT_TRUE(std::equal(held.data(), held.data() + held.size(), bytes.begin())) << c.name;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct PcmRaised {
+    std::string text;
+    std::array<uint32_t, 256> table{};
+    std::array<uint32_t, vexa::kMaxPacketCodes> codes{};
+    std::vector<int32_t> details;
+    int32_t sim = 0;
+    std::array<int32_t, vexa::kPcmFamilies> channelCounts{};
+    bool operator==(const PcmRaised&) const = default;
+};
+
+// Frame time and simulated data findings past the packet's limit are kept
+// as textless runs; the texts written and every count must be those of the
+// full walk, with other families' findings in between.
+TEST(BodyCheckLimits, TextlessRunsPastThePacketLimitRaiseAsTheFullWalk) {
+    const PCM_CHAN_INFO r = Record();
+    PcmPacket p;
+    p.csdw = ch10fix::kPcmUnpacked;
+    for (uint16_t i = 0; i < 24; ++i) {
+        uint64_t stamp = 1000 + i * kPeriod + (i % 2 ? kPeriod / 2 : 0);  // Error 115
+        if (i % 6 == 5) stamp |= uint64_t{0x12} << 48;                     // Error 116
+        const uint16_t fid = i % 7 == 3 ? uint16_t{9} : static_cast<uint16_t>(i % 4);
+        p.frames.push_back({stamp, i % 5 == 2 ? uint16_t{0x5000} : ch10fix::kPcmInLock,
+                            {kSync16, fid, static_cast<uint16_t>(3 * i), 0x7777}});  // Error 117
+    }
+    const ch10fix::Bytes bytes = ch10fix::BuildPacket(ch10fix::PcmPacketSpec(p));
+    const auto raise = [&](int32_t walkLimit, int32_t perPacket, int32_t perChannel, int32_t maxLog) {
+        vexa::ErrorAccounting errors;
+        errors.maxErrorsPerPacket = perPacket;
+        errors.maxErrorsPerChannel = perChannel;
+        errors.maxSameErrorPerChannel = maxLog;
+        vexa::PcmSlotState state;
+        PcmRaised out;
+        for (int packet = 0; packet < 3; ++packet) {  // the channel limit spans packets
+            const HeldPacket held(bytes);
+            const ch10::PacketView view = held.view();
+            const auto findings = vexa::WalkPcmFrames(
+                {.record = r, .header = held.header(), .view = view,
+                 .csdw = ch10::ChannelSpecificWord(view, held.header()), .checkSimulated = true,
+                 .maxPerPacket = walkLimit},
+                state);
+            errors.BeginPacket();
+            vexa::RaisePcmFindings(errors, 4, findings, state, out.text);
+        }
+        out.table = errors.errorTable[4];
+        out.codes = errors.packetCodes;
+        for (int d = 0; d < vexa::kDetails; ++d) out.details.push_back(errors.Chan(static_cast<vexa::Detail>(d))[4]);
+        out.sim = errors.chanSimDataErrors[4];
+        out.channelCounts = state.channelCounts;
+        return out;
+    };
+    for (const int32_t perPacket : {0, 1, 2, 5, 40}) {
+        for (const int32_t perChannel : {0, 3, 100}) {
+            for (const int32_t maxLog : {0, 2}) {
+                const PcmRaised full = raise(INT32_MAX, perPacket, perChannel, maxLog);
+                EXPECT_EQ(raise(perPacket, perPacket, perChannel, maxLog), full)
+                    << perPacket << " " << perChannel << " " << maxLog;
+                if (perPacket > 0 && perChannel > 0) {
+                    EXPECT_NE(full.text.find("Error 117"), std::string::npos);
+                }
+            }
+        }
     }
 }
 

@@ -222,7 +222,7 @@ TEST(TimeChecks, SpacingTexts) {
         const auto r = vexa::CheckTimePacketRtc(
             s, {.header = h, .words = w, .groupRecord = record, .channelSeen = true, .tolerance = 0});
         ASSERT_EQ(r.findings.size(), 1u);
-        EXPECT_EQ(r.findings[0].text,
+        EXPECT_EQ(r.findings[0].text.Str(),
                   "Error " + std::to_string(12 + format) + ": Time Packet's Relative Time Count invalid for " +
                       names[format] + ", previous packet is 1000000000, difference is 7 (in 10th microsec)\r\n");
     }
@@ -320,7 +320,7 @@ TEST(TimeChecks, CounterStepTextAndTheTrueHighest) {
     const auto r = vexa::CheckRtcStep(s, {.header = h, .group = 0, .timeChannelSlot = 1});
     ASSERT_EQ(r.findings.size(), 1u);
     EXPECT_EQ(*r.rtcDelta, -10000001);
-    EXPECT_EQ(r.findings[0].text,
+    EXPECT_EQ(r.findings[0].text.Str(),
               "Error 5: current packet's Relative Time Counter of: 39999999, (time diff = -10000001) \r\n"
               "         is more than one second before previous packet's Relative Time Counter of: 50000000\r\n");
 }
@@ -352,7 +352,7 @@ TEST(TimeChecks, CounterReversedOnAChannel) {
         const FindingList f = vexa::CheckRtcReversed(h, previous, c.channelSeen);
         EXPECT_EQ(Numbers(f), c.reversed ? std::vector<uint32_t>{133} : std::vector<uint32_t>{}) << c.name;
         if (c.reversed) {
-            EXPECT_EQ(f[0].text, "Error 133: Packet's Relative Time Count reversed\r\n");
+            EXPECT_EQ(f[0].text.Str(), "Error 133: Packet's Relative Time Count reversed\r\n");
         }
     }
 }

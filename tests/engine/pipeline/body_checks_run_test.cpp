@@ -1,5 +1,6 @@
 // The body checks inside whole runs: the generated recordings pass them, and
 // planted body findings reach the log, the form's counters and the summary.
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -91,6 +92,34 @@ TEST(GeneratedRecordings, PassEveryBodyCheck) {
             EXPECT_TRUE(Block(r.summary, 2).ends_with(" Total number of errors: 0")) << r.summary;
         }
     }
+}
+
+// A number of a channel's summary block: the figure after `label`.
+uint64_t SummaryFigure(const std::string& block, const std::string& label) {
+    const std::size_t at = block.find(label);
+    return at == std::string::npos ? 0 : std::stoull(block.substr(at + label.size()));
+}
+
+// The benchmark's findings-heavy recording: each PCM frame after the first
+// is out of step (Error 115) and each 1553 message has a gap time out of the
+// bus limits (Error 125), and nothing else is found.
+TEST(GeneratedRecordings, FaultyBodiesFindInEveryFrameAndMessage) {
+    ch10fix::TempDir dir;
+    ch10gen::StreamOptions options;
+    options.faultyBodies = true;
+    ASSERT_TRUE(ch10gen::WriteStream(dir.File("faulty.ch10"), 3'000'000, 1, options));
+    const BodyRun r = RunWithBodyChecks(dir.File("faulty.ch10"), dir.Path());
+    EXPECT_TRUE(r.completed);
+    std::vector<int> numbers = Numbers(r.findings);
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<int>{115, 125}));
+    const std::string pcm = Block(r.summary, 2), bus = Block(r.summary, 3);
+    const uint64_t messages = SummaryFigure(bus, "Channel A:") + SummaryFigure(bus, "Channel B:");
+    EXPECT_GT(messages, 0u);
+    EXPECT_EQ(SummaryFigure(bus, "Total errors by error codes:\r\n  "), messages) << bus;
+    // At least one frame a packet, each but the very first out of step.
+    EXPECT_GE(SummaryFigure(pcm, "Packet data errors: "), SummaryFigure(pcm, "Total number of packets: ") - 1) << pcm;
 }
 
 // --- through the frame ----------------------------------------------------------
