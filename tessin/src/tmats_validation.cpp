@@ -363,15 +363,16 @@ bool ValidateChannels(TmatsRun& run, char* value) {
 
 // A new record kept with the module's others; null when there is no room.
 ChanInfoOwner* NewRecord() {
-    ChanInfoOwner* owner = new (std::nothrow) ChanInfoOwner();
+    std::unique_ptr<ChanInfoOwner> owner(new (std::nothrow) ChanInfoOwner());
     if (!owner) return nullptr;
+    ChanInfoOwner* record = owner.get();
+    // A failed append leaves `owner` holding the record, which frees it.
     try {
-        State().tmats.records.Get().emplace_back(owner);
-    } catch (const std::bad_alloc&) {
-        delete owner;
+        State().tmats.records.Get().push_back(std::move(owner));
+    } catch (...) {
         return nullptr;
     }
-    return owner;
+    return record;
 }
 
 CHAN_INFO* Validate(const char* text, int length, char* errorText) {
