@@ -20,12 +20,6 @@ constexpr char kIdentifier[8] = {'F', 'O', 'R', 'T', 'Y', 't', 'w', 'o'};
 bool IsAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 
-uint64_t ReadLe64(const uint8_t* p) {
-    uint64_t v = 0;
-    for (int i = 7; i >= 0; --i) v = v << 8 | p[i];
-    return v;
-}
-
 // A multi-byte directory field as the drive's byte order gives it.
 uint64_t CopyDirField(const uint8_t* p, int size, ByteOrder order) {
     uint64_t v = 0;
@@ -35,6 +29,36 @@ uint64_t CopyDirField(const uint8_t* p, int size, ByteOrder order) {
         for (int i = size - 1; i >= 0; --i) v = v << 8 | p[i];
     }
     return v;
+}
+
+// The first block's reverse link holds h in the directory's byte order. A
+// block whose link holds h in neither order does not lie where the search
+// found it in the block size used (a wrong size moves h): Undecided.
+ByteOrder DecideOrder(const uint8_t* reverse, int64_t h) {
+    const uint64_t expected = static_cast<uint64_t>(h);
+    if (CopyDirField(reverse, 8, ByteOrder::Little) == expected) return ByteOrder::Little;
+    if (CopyDirField(reverse, 8, ByteOrder::Big) == expected) return ByteOrder::Big;
+    return ByteOrder::Undecided;
+}
+
+// `count` bytes from `offset`, where the device stands, gathered from as
+// many reads as it takes: a short count is no end. Before each further read
+// the device is put back behind the bytes had, as a server may move it by
+// the whole request and report less. Two empty reads at one place are the
+// device's end. The bytes had, or kReadFailed for a failed read or seek.
+int32_t ReadAt(int32_t handle, uint8_t* out, int32_t count, int64_t offset) {
+    int32_t have = 0;
+    bool empty = false;
+    while (have < count) {
+        const int32_t got = link::ReadDev(handle, out + have, count - have);
+        if (got == link::kReadFailed) return link::kReadFailed;
+        if (got == 0 && empty) break;
+        empty = got == 0;
+        have += got;
+        if (have == count) break;
+        if (offset > INT64_MAX - have || !link::SeekDev(handle, offset + have)) return link::kReadFailed;
+    }
+    return have;
 }
 
 // A text field: up to `size` characters, ending at the first NUL.
@@ -83,9 +107,9 @@ int64_t FindSTANAGDirectory(int32_t handle, int32_t blockSize, char (&volume)[33
     if (blockSize <= 0 || blockSize > kMaxReadData) return kNoDirectoryFound;
     std::vector<uint8_t> block(static_cast<std::size_t>(blockSize), 0);
     for (int64_t i = 0; i < kMaxSearchBlocks; ++i) {
-        int32_t got = link::ReadDev(handle, block.data(), blockSize);
+        int32_t got = ReadAt(handle, block.data(), blockSize, i * blockSize);
         if (got == link::kReadFailed) return kDeviceUnreadable;
-        if (got < blockSize) return kNoDirectoryFound;
+        if (got < blockSize) return kNoDirectoryFound;  // the device ended
         if (blockSize >= 8 && std::memcmp(block.data(), kIdentifier, 8) == 0) {
             if (blockSize > 16)
                 CopyText(volume, block.data() + 16, std::min<std::size_t>(32, blockSize - 16));
@@ -106,75 +130,104 @@ std::optional<int64_t> BlockOffset(uint64_t block, int64_t h, int32_t blockSize)
     return static_cast<int64_t>(offset);
 }
 
+namespace {
+
+// The rest of one directory block, behind the `first` block read.
+struct RestRead {
+    std::size_t received = 0;  // bytes of the block in hand
+    bool failed = false;       // a read or seek failed, or the device ended before the entries
+    bool beyondRoom = false;   // entries past what one reply carries were not asked for
+    bool noMemory = false;
+};
+
+// Header and n entries rounded up to whole blocks, one block more when they
+// fill blocks exactly, the rest asked for in one request. One reply carries
+// the rest only up to its data room: no more is zeroed than it can fill.
+RestRead ReadRest(int32_t handle, const std::vector<uint8_t>& first, uint64_t n, int64_t at,
+                  std::vector<uint8_t>& whole) {
+    RestRead r;
+    const std::size_t bs = first.size();
+    const std::size_t used = kDirectoryHeaderSize + n * kDirectoryEntrySize;
+    const std::size_t length = bs * (used / bs + 1);
+    const std::size_t room = bs + static_cast<std::size_t>(kMaxReadData);
+    try {
+        whole.assign(std::min(length, room), 0);
+    } catch (const std::bad_alloc&) {
+        r.noMemory = true;
+        return r;
+    }
+    std::memcpy(whole.data(), first.data(), bs);
+    r.received = bs;
+    r.beyondRoom = used > room;
+    if (length == bs) return r;
+    const int32_t more = at > INT64_MAX - static_cast<int64_t>(bs)
+                             ? link::kReadFailed
+                             : ReadAt(handle, whole.data() + bs, static_cast<int32_t>(whole.size() - bs),
+                                      at + static_cast<int64_t>(bs));
+    if (more == link::kReadFailed) {
+        r.failed = true;
+        return r;
+    }
+    r.received += static_cast<std::size_t>(more);
+    // Only the padding behind the entries may lie past the device's end.
+    r.failed = r.received < std::min(used, whole.size());
+    return r;
+}
+
+}  // namespace
+
 WalkResult WalkSTANAGDirectory(int32_t handle, int32_t blockSize, int64_t h,
                                const std::function<bool(int64_t, const DirEntry&)>& visit,
                                const std::function<bool()>& stop) {
     WalkResult result;
     if (blockSize < kDirectoryHeaderSize || blockSize > kMaxReadData) return result;
-    const std::size_t bs = static_cast<std::size_t>(blockSize);
-    std::vector<uint8_t> first(bs, 0);
+    std::vector<uint8_t> first(static_cast<std::size_t>(blockSize), 0);
     std::vector<uint64_t> visited{1};
     ByteOrder order = ByteOrder::Undecided;
     uint64_t current = 1;
+    std::optional<int64_t> at = BlockOffset(current, h, blockSize);
     int64_t& k = result.entries;
 
-    for (int blocks = 0; blocks < kMaxChainBlocks; ++blocks) {
+    for (int blocks = 0; blocks < kMaxChainBlocks && at; ++blocks) {
         if (stop && stop()) break;
-        int32_t got = link::ReadDev(handle, first.data(), blockSize);
-        result.readFailed = got == link::kReadFailed;
-        if (got < blockSize) break;
-        // A link or a block size that points elsewhere reads some other
-        // block: its bytes are not entries.
-        if (std::memcmp(first.data(), kIdentifier, sizeof kIdentifier) != 0) {
+        // A block of the chain that the device cannot give whole, that is
+        // not a directory block (a link or a block size that points
+        // elsewhere), or whose links do not fit where it was found, cuts
+        // the listing short: its bytes are not entries.
+        if (ReadAt(handle, first.data(), blockSize, *at) != blockSize ||
+            std::memcmp(first.data(), kIdentifier, sizeof kIdentifier) != 0) {
             result.readFailed = true;
             break;
         }
-        if (order == ByteOrder::Undecided)
-            order = ReadLe64(first.data() + 56) == static_cast<uint64_t>(h) ? ByteOrder::Little : ByteOrder::Big;
-        const uint64_t n = CopyDirField(first.data() + 10, 2, order);
-        const uint64_t forward = CopyDirField(first.data() + 48, 8, order);
-
-        // Header and entries rounded up to whole blocks, one block more when
-        // they fill blocks exactly.
-        const std::size_t length = bs * ((n * kDirectoryEntrySize + kDirectoryHeaderSize) / bs + 1);
-        // One reply carries the rest only up to its data room: no more is
-        // zeroed than it can fill.
-        std::vector<uint8_t> whole;
-        try {
-            whole.assign(std::min(length, bs + static_cast<std::size_t>(kMaxReadData)), 0);
-        } catch (const std::bad_alloc&) {
+        if (order == ByteOrder::Undecided) order = DecideOrder(first.data() + 56, h);
+        if (order == ByteOrder::Undecided) {
+            result.readFailed = true;
             break;
         }
-        std::memcpy(whole.data(), first.data(), bs);
-        std::size_t received = bs;
-        bool shortRest = false;
-        if (length > bs) {
-            const std::size_t rest = length - bs;
-            const int32_t ask = rest > static_cast<std::size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(rest);
-            int32_t more = link::ReadDev(handle, whole.data() + bs, std::min(ask, kMaxReadData));
-            result.readFailed = more == link::kReadFailed;
-            if (more > 0) received += static_cast<std::size_t>(more);
-            shortRest = more < 0 || static_cast<std::size_t>(more) < rest;
-        }
+        const uint64_t n = CopyDirField(first.data() + 10, 2, order);
+        const uint64_t forward = CopyDirField(first.data() + 48, 8, order);
+        std::vector<uint8_t> whole;
+        const RestRead rest = ReadRest(handle, first, n, *at, whole);
+        if (rest.noMemory) break;
 
         // Only entries wholly received are taken; the zeroed rest is never parsed.
         bool go = true;
         for (uint64_t i = 0; i < n && go; ++i) {
-            const std::size_t at = kDirectoryHeaderSize + i * kDirectoryEntrySize;
-            if (at + kDirectoryEntrySize > received) break;
-            go = visit(k, DecodeEntry(whole.data() + at, order));
+            const std::size_t from = kDirectoryHeaderSize + i * kDirectoryEntrySize;
+            if (from + kDirectoryEntrySize > rest.received) break;
+            go = visit(k, DecodeEntry(whole.data() + from, order));
             ++k;
         }
-        if (!go || shortRest) break;
-        if (forward == current) break;
+        result.readFailed = rest.failed;
+        if (!go || rest.failed || rest.beyondRoom || forward == current) break;
         bool seen = false;
         for (uint64_t v : visited) seen = seen || v == forward;
         if (seen) break;
-        std::optional<int64_t> offset = BlockOffset(forward, h, blockSize);
-        if (!offset) break;
+        at = BlockOffset(forward, h, blockSize);
+        if (!at) break;
         visited.push_back(forward);
         current = forward;
-        if (!link::SeekDev(handle, *offset)) {
+        if (!link::SeekDev(handle, *at)) {
             result.readFailed = true;
             break;
         }

@@ -34,8 +34,9 @@ constexpr int64_t kNoDirectoryFound = -1;
 constexpr int64_t kDeviceUnreadable = -2;  // a read failed before a directory was found
 
 // The first directory block's 0-based device block index h, reading one
-// block at a time from the device's current position; kNoDirectoryFound or
-// kDeviceUnreadable. `volume` gets the volume name (up to 32 characters).
+// block at a time from the device's start (where a fresh open leaves it),
+// each gathered whole from short reads; kNoDirectoryFound when the device
+// ends first, or kDeviceUnreadable. `volume` gets the volume name (up to 32 characters).
 int64_t FindSTANAGDirectory(int32_t handle, int32_t blockSize, char (&volume)[33]);
 
 // One decoded directory entry.
@@ -49,8 +50,9 @@ struct DirEntry {
 
 struct WalkResult {
     int64_t entries = 0;     // visited
-    // The walk ended at a read that failed, a refused seek, or a block that
-    // is not a directory block.
+    // The walk ended at a read that failed, a refused seek, a block or the
+    // entries of a block that the device ended before, a block that is not
+    // a directory block, or a first block whose reverse link does not hold h.
     bool readFailed = false;
 };
 

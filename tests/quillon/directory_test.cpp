@@ -215,9 +215,55 @@ TEST_F(StanagDirectory, SilentOrCutServerLeavesTheDriveUnread) {
     EXPECT_EQ(List("0").count, 5);  // the next listing connects afresh
 }
 
-// A refused seek, or a block that is not a directory block (a server that
-// claims a wrong block size lands the chain's link elsewhere), leaves the
-// drive unread, with the names read before kept.
+// Reads of the directory that come back short, truly or with a count that
+// lies short after the device moved by the whole request, once at any read
+// of a listing or at every read: the listing comes back whole.
+TEST_F(StanagDirectory, ShortReadsListTheWholeDirectory) {
+    AddDrive(0, Chain(ByteOrder::kLittle));  // reads: search 1-6, block 1 and its rest 7-8, blocks 3 and 4 9-10
+    struct Fault {
+        std::string what;
+        standin::Faults faults;
+    };
+    std::vector<Fault> faults;
+    auto trueShort = [](standin::Trigger at) {
+        standin::Faults f;
+        f.short_read = at;
+        f.short_read_bytes = 100;
+        return f;
+    };
+    auto lyingShort = [](standin::Trigger at, int32_t count) {
+        standin::Faults f;
+        f.lying_read = at;
+        f.lie_status = 0;
+        f.lie_count = count;
+        return f;
+    };
+    for (int nth = 1; nth <= 10; ++nth) {
+        const std::string at = " at read " + std::to_string(nth);
+        faults.push_back({"100 bytes" + at, trueShort({nth, standin::kRead})});
+        faults.push_back({"count 100 after a whole move" + at, lyingShort({nth, standin::kRead}, 100)});
+        faults.push_back({"count 0 after a whole move" + at, lyingShort({nth, standin::kRead}, 0)});
+    }
+    faults.push_back({"100 bytes at every read", trueShort({1, standin::kRead, 1})});
+    faults.push_back({"count 100 after a whole move at every read", lyingShort({1, standin::kRead, 1}, 100)});
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        server->SetFaults(f.faults);
+        CaptureStdout();
+        Listing l = List("0");
+        GetCapturedStdout();
+        EXPECT_EQ(l.count, 5);
+        EXPECT_EQ(l.names, kLongName + ",second.ch10,big.ch10,fourth,last.ch10,");
+        EXPECT_EQ(l.sizes, (std::vector<int64_t>{700, 1500, static_cast<int64_t>(kBigSize), 10, 3000}));
+    }
+    ExpectNoViolations();
+}
+
+// A refused seek, a block that is not a directory block (a server that
+// claims a wrong block size lands the chain's link elsewhere), a first
+// block whose reverse link holds h in neither byte order (a wrong block
+// size moves h), or a chain that the device ends in, leaves the drive
+// unread, with the names read before kept.
 TEST_F(StanagDirectory, RefusedSeekOrForeignBlockLeavesTheDriveUnread) {
     AddDrive(0, Chain(ByteOrder::kLittle));  // block 1 (4 entries) -> 3 -> 4
     stanag_image::ImageSpec twoBlocks;       // h 0, so any block size finds it
@@ -234,18 +280,42 @@ TEST_F(StanagDirectory, RefusedSeekOrForeignBlockLeavesTheDriveUnread) {
     for (int i = 0; i < 4; ++i) fourth = whole.names.find(',', fourth) + 1;
     const std::string firstBlock = whole.names.substr(0, fourth);  // block 1's four entries
 
+    AddDrive(2, Basic());                      // h 1
+    AddDrive(3, Chain(ByteOrder::kBig));       // h 5
+    stanag_image::ImageSpec noH = Basic();
+    noH.chain[0].reverse = 99;
+    AddDrive(4, noH);
+    stanag_image::ImageSpec pastEnd = Chain(ByteOrder::kLittle);
+    pastEnd.chain.back().forward = 5000;
+    AddDrive(5, pastEnd);
+    // Block 1 of ten entries (1,536 bytes), the device ending 300 bytes
+    // into its second block: four entries whole there, two more behind.
+    Built ten = AddDrive(6, Many(10));
+    ten.image.resize(ten.layout.blocks[0].offset + 512 + 300);
+    AddDevice(DriveName(7), ten.image);
+
     struct Case {
         const char* what;
         const char* drive;
         standin::Faults faults;
         std::string names;
-    } cases[3];
+    } cases[9];
     cases[0] = {"seek to the directory refused", "0", {}, ""};
     cases[0].faults.refused_seek = {1, standin::kSeek};
     cases[1] = {"seek along the chain refused", "0", {}, firstBlock};
     cases[1].faults.refused_seek = {2, standin::kSeek};
     cases[2] = {"block size twice the true one", "1", {}, "F0,F1,F2,F3,"};
     cases[2].faults.forced_block_size = 1024;
+    cases[3] = {"block size half the true one, little-endian", "2", {}, ""};
+    cases[3].faults.forced_block_size = 256;
+    cases[4] = {"block size a quarter of the true one, big-endian", "3", {}, ""};
+    cases[4].faults.forced_block_size = 128;
+    cases[5] = {"reverse link of the first block holds no h", "4", {}, ""};
+    cases[6] = {"link past the device's end", "5", {}, whole.names};
+    cases[7] = {"device ends inside a block's entries", "7", {}, "F000,F001,F002,F003,F004,F005,"};
+    cases[8] = {"device ends inside a block's entries, 100-byte reads", "7", {}, cases[7].names};
+    cases[8].faults.short_read = {1, standin::kRead, 1};
+    cases[8].faults.short_read_bytes = 100;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         server->SetFaults(c.faults);
@@ -257,6 +327,7 @@ TEST_F(StanagDirectory, RefusedSeekOrForeignBlockLeavesTheDriveUnread) {
     }
     server->SetFaults({});
     EXPECT_EQ(List("1").count, 6);
+    EXPECT_EQ(List("6").count, 10);
 }
 
 TEST_F(StanagDirectory, WalkEndsAtItsBounds) {

@@ -132,7 +132,7 @@ TEST_F(StanagCat, SamplesComeBackWholeOrFail) {
         const char* what;
         standin::Faults faults;
         bool survivable = false;
-    } modes[9];
+    } modes[13];
     modes[0].what = "none";
     modes[1].what = "600-byte true short reads";
     modes[1].faults.short_read = {kFirstFileRead, standin::kRead, 1};
@@ -158,6 +158,23 @@ TEST_F(StanagCat, SamplesComeBackWholeOrFail) {
     modes[8].what = "block size twice the true one";
     modes[8].faults.forced_block_size = 1024;
     for (int m = 0; m < 4; ++m) modes[m].survivable = true;
+    // Directory reads that come back short. A drive whose file cannot be
+    // found is opened a second time, so a fault must recur there: every
+    // 2nd read from the search's directory block, every 3rd from the
+    // listing walk's block (short reads go on into the file, survivably).
+    modes[9].what = "100-byte true short reads, every 2nd read from the search's directory block";
+    modes[9].faults.short_read = {2, standin::kRead, 2};
+    modes[10].what = "100-byte true short reads, every 3rd read from the listing's directory block";
+    modes[10].faults.short_read = {3, standin::kRead, 3};
+    modes[11].what = "100-byte true short read of the worker's directory block";
+    modes[11].faults.short_read = {4, standin::kRead};
+    modes[12].what =
+        "count 100 every 3rd read from the listing's directory block, the device moved by the whole request";
+    modes[12].faults.lying_read = {3, standin::kRead, 3};
+    modes[12].faults.lie_status = 0;
+    modes[12].faults.lie_count = 100;
+    for (int m = 9; m < 12; ++m) modes[m].faults.short_read_bytes = 100;
+    for (int m = 9; m < 13; ++m) modes[m].survivable = true;
 
     std::string table = "| sample | bytes |";
     for (const Mode& mode : modes) table += std::string(" ") + mode.what + " |";
