@@ -33,11 +33,7 @@ void PassTimePacket(const uint8_t* p, std::size_t held, const ch10::PacketHeader
     const ch10::PacketView view(p, std::min<std::size_t>(held, h.packetLength));
     if (seen) seen(view);
     update_time_reference(view, h, TimeScan::Walk);
-    const std::size_t at = ch10::ChannelSpecificWordOffset(h);
-    if (!view.Has(at, 10)) return;
-    const uint32_t csdw = *view.U32(at);
-    split_bcd_time(BcdTime{*view.U16(at + 4), *view.U16(at + 6), *view.U16(at + 8)}, (csdw & 0x200) != 0,
-                   State().player.status);
+    if (const auto d = ReadTimeData(view, h)) split_bcd_time(d->time, (d->csdw & 0x200) != 0, State().player.status);
 }
 
 struct ScanHandle {
