@@ -67,9 +67,10 @@ int64_t ScanPhaseDown(const WalkWindow& w, int phase, BackwardCount& walk) {
     int64_t c = w.end - 24;
     c -= PhaseOf(c - phase);
     for (; c >= std::max(w.start, walk.bounds.floor); c -= 4) {
-        if (!w.HeaderAt(c)) continue;
+        const auto tested = w.Header(c);
+        if (!tested) continue;
         lowest = c;
-        const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(c));
+        const ch10::PacketHeader& h = *tested;
         PassTimePacket(w.At(c), w.HeldFrom(c), h, [&walk, c, &h](const ch10::PacketView& view) {
             if (walk.bounds.seen) walk.bounds.seen(c, h, view);
         });
@@ -127,9 +128,10 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
         int64_t next = pos;  // where the search goes on
         // Where a packet ends without a header the nearest one takes over,
         // at whatever phase, as the stepping resynchronises.
-        for (int64_t at; (at = w.NearestHeader(next, pos + held - 24)) >= 0;) {
+        while (const auto nearest = w.NearestHeader(next, pos + held - 24)) {
             found = true;
-            const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(at));
+            const int64_t at = nearest->offset;
+            const ch10::PacketHeader& h = nearest->header;
             PassTimePacket(w.At(at), w.HeldFrom(at), h);
             if (counts(h)) {
                 if (passStartPacket) passStartPacket = false;

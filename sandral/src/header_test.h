@@ -3,6 +3,9 @@
 // hexadecimal offset texts of the browse calls.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "ch10/packet_header.h"
 
 namespace sandral {
 
@@ -10,6 +13,8 @@ namespace sandral {
 // is 1 to 0x80000 and the header checksum matches. The data length and the
 // secondary header are not tested.
 bool check_packet_header(const uint8_t* header, std::size_t bytesHeld);
+// The header at `header` when it passes that test.
+std::optional<ch10::PacketHeader> TestedPacketHeader(const uint8_t* header, std::size_t bytesHeld);
 
 // "0x"/"0X" optional, then hexadecimal digits only (64-bit, wrapping); any
 // other character, an empty text or NULL gives 0.

@@ -99,10 +99,10 @@ public:
     // The chain's next time packet in the window.
     bool FindTimePacket(PacketChain& chain, int64_t* offset, double* time) const {
         const ScanWindow w = Window();
-        for (int64_t at; (at = chain.Next(w, Limit())) >= 0;) {
-            const uint8_t* p = w.At(at);
-            if (p[15] != ch10::Code(ch10::DataType::TimeF1)) continue;
-            const auto found = TimePacketTime(p, w.HeldFrom(at), ch10::PacketHeader::DecodeUnchecked(p));
+        while (const auto next = chain.Next(w, Limit())) {
+            const int64_t at = next->offset;
+            if (next->header.dataType != ch10::Code(ch10::DataType::TimeF1)) continue;
+            const auto found = TimePacketTime(w.At(at), w.HeldFrom(at), next->header);
             if (!found) continue;
             *offset = at;
             *time = *found;
@@ -167,10 +167,11 @@ int FinalScan(Seek& s, int64_t start, double target, int64_t* result) {
     PacketChain chain(start);
     for (;;) {
         const ScanWindow w = s.Window();
-        for (int64_t at; (at = chain.Next(w, s.Limit())) >= 0;) {
+        while (const auto next = chain.Next(w, s.Limit())) {
+            const int64_t at = next->offset;
             const uint8_t* p = w.At(at);
             const std::size_t heldHere = w.HeldFrom(at);
-            const auto h = ch10::PacketHeader::DecodeUnchecked(p);
+            const ch10::PacketHeader& h = next->header;
             if (h.dataType == ch10::Code(ch10::DataType::TimeF1)) {
                 update_time_reference(ch10::PacketView(p, std::min<std::size_t>(heldHere, h.packetLength)), h,
                                       TimeScan::Walk);
