@@ -10,10 +10,6 @@ namespace sandral {
 
 bool ScanWindow::HeaderAt(int64_t offset) const { return check_packet_header(At(offset), HeldFrom(offset)); }
 
-std::optional<ch10::PacketHeader> ScanWindow::Header(int64_t offset) const {
-    return TestedPacketHeader(At(offset), HeldFrom(offset));
-}
-
 std::optional<FoundHeader> ScanWindow::NearestHeader(int64_t from, int64_t last) const {
     for (int64_t c = from; c <= last;) {
         if (const auto h = Header(c)) return FoundHeader{c, *h};

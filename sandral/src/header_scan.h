@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "ch10/packet_header.h"
+#include "header_test.h"
 
 namespace sandral {
 
@@ -28,7 +29,9 @@ struct ScanWindow {
     std::size_t HeldFrom(int64_t offset) const { return static_cast<std::size_t>(held - (offset - start)); }
     bool HeaderAt(int64_t offset) const;
     // The header at `offset` when it passes the test.
-    std::optional<ch10::PacketHeader> Header(int64_t offset) const;
+    std::optional<ch10::PacketHeader> Header(int64_t offset) const {
+        return TestedPacketHeader(At(offset), HeldFrom(offset));
+    }
     // The first header in [from, last], if any.
     std::optional<FoundHeader> NearestHeader(int64_t from, int64_t last) const;
 };

@@ -15,11 +15,6 @@ bool check_packet_header(const uint8_t* header, std::size_t bytesHeld) {
     return checksum && ch10::ComputeHeaderChecksum(header) == *checksum;
 }
 
-std::optional<ch10::PacketHeader> TestedPacketHeader(const uint8_t* header, std::size_t bytesHeld) {
-    if (!check_packet_header(header, bytesHeld)) return std::nullopt;
-    return ch10::PacketHeader::Decode(header, bytesHeld);
-}
-
 uint64_t parse_hex_offset(const char* text) {
     if (!text) return 0;
     if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;

@@ -69,8 +69,9 @@ int PartialPacket(const uint8_t* p, int64_t r, const std::optional<ch10::PacketH
 // Fewer than 24 bytes at the very end: from the first 25 EB on they are a
 // partial packet; without one they are passed over silently.
 int SubHeaderTail(const uint8_t* p, int64_t r) {
+    const ch10::PacketView tail(p, static_cast<std::size_t>(r));
     for (int64_t i = 0; i + 1 < r; ++i) {
-        if (p[i] == 0x25 && p[i + 1] == 0xEB) {
+        if (tail.U16(static_cast<std::size_t>(i)) == ch10::kPacketSync) {
             Browse().currentOffset += i;
             return PartialPacket(p + i, r - i, std::nullopt);
         }
