@@ -38,12 +38,13 @@ std::vector<int64_t> CollectPacketOffsets(const std::string& path, int channel, 
         while (i + 24 <= pos + held && offsets.size() < wanted) {
             // Where a packet ends without a header the nearest one takes
             // over, so packets past damaged bytes keep being found.
-            const int64_t at = w.NearestHeader(i, pos + held - 24);
-            if (at < 0) {
+            const auto nearest = w.NearestHeader(i, pos + held - 24);
+            if (!nearest) {
                 i = pos + held - 23;
                 break;
             }
-            const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(at));
+            const int64_t at = nearest->offset;
+            const ch10::PacketHeader& h = nearest->header;
             const bool setup = h.channelId == 0 && h.dataType == ch10::Code(ch10::DataType::ComputerF1);
             if (!setup && (channel < 0 || channel == static_cast<int>(h.channelId))) offsets.push_back(at);
             i = at + h.packetLength;

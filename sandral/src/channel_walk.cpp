@@ -33,11 +33,7 @@ void PassTimePacket(const uint8_t* p, std::size_t held, const ch10::PacketHeader
     const ch10::PacketView view(p, std::min<std::size_t>(held, h.packetLength));
     if (seen) seen(view);
     update_time_reference(view, h, TimeScan::Walk);
-    const std::size_t at = ch10::ChannelSpecificWordOffset(h);
-    if (!view.Has(at, 10)) return;
-    const uint32_t csdw = *view.U32(at);
-    split_bcd_time(BcdTime{*view.U16(at + 4), *view.U16(at + 6), *view.U16(at + 8)}, (csdw & 0x200) != 0,
-                   State().player.status);
+    if (const auto d = ReadTimeData(view, h)) split_bcd_time(d->time, (d->csdw & 0x200) != 0, State().player.status);
 }
 
 struct ScanHandle {
@@ -71,9 +67,10 @@ int64_t ScanPhaseDown(const WalkWindow& w, int phase, BackwardCount& walk) {
     int64_t c = w.end - 24;
     c -= PhaseOf(c - phase);
     for (; c >= std::max(w.start, walk.bounds.floor); c -= 4) {
-        if (!w.HeaderAt(c)) continue;
+        const auto tested = w.Header(c);
+        if (!tested) continue;
         lowest = c;
-        const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(c));
+        const ch10::PacketHeader& h = *tested;
         PassTimePacket(w.At(c), w.HeldFrom(c), h, [&walk, c, &h](const ch10::PacketView& view) {
             if (walk.bounds.seen) walk.bounds.seen(c, h, view);
         });
@@ -131,9 +128,10 @@ int64_t WalkForward(const std::string& path, int64_t base, int packets, const Wa
         int64_t next = pos;  // where the search goes on
         // Where a packet ends without a header the nearest one takes over,
         // at whatever phase, as the stepping resynchronises.
-        for (int64_t at; (at = w.NearestHeader(next, pos + held - 24)) >= 0;) {
+        while (const auto nearest = w.NearestHeader(next, pos + held - 24)) {
             found = true;
-            const auto h = ch10::PacketHeader::DecodeUnchecked(w.At(at));
+            const int64_t at = nearest->offset;
+            const ch10::PacketHeader& h = nearest->header;
             PassTimePacket(w.At(at), w.HeldFrom(at), h);
             if (counts(h)) {
                 if (passStartPacket) passStartPacket = false;

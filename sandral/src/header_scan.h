@@ -4,10 +4,20 @@
 // that follows the packets' byte phase.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+
+#include "ch10/packet_header.h"
+#include "header_test.h"
 
 namespace sandral {
 
 inline int PhaseOf(int64_t offset) { return static_cast<int>(offset & 3); }
+
+// A header that passed the header test, and where it lies.
+struct FoundHeader {
+    int64_t offset;
+    ch10::PacketHeader header;
+};
 
 // `held` bytes of the recording from offset `start` on.
 struct ScanWindow {
@@ -18,8 +28,12 @@ struct ScanWindow {
     const uint8_t* At(int64_t offset) const { return bytes + (offset - start); }
     std::size_t HeldFrom(int64_t offset) const { return static_cast<std::size_t>(held - (offset - start)); }
     bool HeaderAt(int64_t offset) const;
-    // The first offset in [from, last] that holds a header, or -1.
-    int64_t NearestHeader(int64_t from, int64_t last) const;
+    // The header at `offset` when it passes the test.
+    std::optional<ch10::PacketHeader> Header(int64_t offset) const {
+        return TestedPacketHeader(At(offset), HeldFrom(offset));
+    }
+    // The first header in [from, last], if any.
+    std::optional<FoundHeader> NearestHeader(int64_t from, int64_t last) const;
 };
 
 // Headers forward from an offset, window after window: every position at
@@ -29,9 +43,9 @@ struct ScanWindow {
 class PacketChain {
 public:
     explicit PacketChain(int64_t from) : next_(from), expected_(from) {}
-    // The next header among the window's positions below `limit`; -1 when
+    // The next header among the window's positions below `limit`; none when
     // there is none, the chain then going on from `limit` in the next window.
-    int64_t Next(const ScanWindow& w, int64_t limit);
+    std::optional<FoundHeader> Next(const ScanWindow& w, int64_t limit);
 
 private:
     int64_t next_;      // the next position to test at the phase

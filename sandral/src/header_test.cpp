@@ -1,15 +1,18 @@
 #include "header_test.h"
 
 #include "ch10/packet_header.h"
+#include "ch10/packet_view.h"
 
 namespace sandral {
 
 bool check_packet_header(const uint8_t* header, std::size_t bytesHeld) {
-    if (!header || bytesHeld < ch10::kPacketHeaderSize) return false;
-    if (ch10::ReadLe16(header) != ch10::kPacketSync) return false;
-    const uint32_t length = ch10::ReadLe32(header + 4);
+    const ch10::PacketView view(header, bytesHeld);
+    if (view.U16(0) != ch10::kPacketSync) return false;
+    const uint32_t length = view.U32(4).value_or(0);
     if (length == 0 || length > 0x80000) return false;
-    return ch10::ComputeHeaderChecksum(header) == ch10::ReadLe16(header + 22);
+    // The checksum word is the header's last: held, the words it covers are too.
+    const auto checksum = view.U16(22);
+    return checksum && ch10::ComputeHeaderChecksum(header) == *checksum;
 }
 
 uint64_t parse_hex_offset(const char* text) {

@@ -31,11 +31,11 @@ ReferenceMemory& MemoryOf(const std::string& path) {
 // A time packet passed lower than those before it.
 void Lower(LowestTimePacket& l, int64_t offset, const ch10::PacketHeader& h, const ch10::PacketView& view) {
     l.offset = std::min(l.offset, offset);
-    const std::size_t at = ch10::ChannelSpecificWordOffset(h);
-    if (!view.Has(at, 10) || offset > l.refOffset) return;
+    const auto d = ReadTimeData(view, h);
+    if (!d || offset > l.refOffset) return;
     l.refOffset = offset;
-    l.csdw = *view.U32(at);
-    l.timeWords = {*view.U16(at + 4), *view.U16(at + 6), *view.U16(at + 8)};
+    l.csdw = d->csdw;
+    l.timeWords = {d->time.w0, d->time.w1, d->time.w2};
     l.rtc = packet_rtc_to_usec(h);
 }
 

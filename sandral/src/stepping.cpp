@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstring>
+#include <optional>
 
 #include "ch10/data_type.h"
 #include "ch10/packet_view.h"
@@ -41,25 +42,23 @@ void StartPacketTime() {
     t.previousPacketTime = t.packetIrigTime;
 }
 
-// A packet cut by the end of the recording: r bytes at p, a tested header
-// in front when `withHeader`. Never counted, printed while skipCount < 2.
-int PartialPacket(const uint8_t* p, int64_t r, bool withHeader) {
+// A packet cut by the end of the recording: r bytes at p, with the tested
+// header in front when there is one. Never counted, printed while skipCount < 2.
+int PartialPacket(const uint8_t* p, int64_t r, const std::optional<ch10::PacketHeader>& header) {
     BrowseState& b = Browse();
     StartPacketTime();
     OutputSink& out = b.outputStream;
     if (b.skipCount < 2) {
-        if (!withHeader) {
+        if (!header) {
             if (b.channelFilter == -1) {
                 print_partial_banner(out);
                 dump_words(out, p, static_cast<std::size_t>(r), 2);
             }
-        } else {
-            const auto h = ch10::PacketHeader::DecodeUnchecked(p);
-            if (b.channelFilter == -1 || b.channelFilter == h.channelId) {
-                print_partial_banner(out);
-                print_packet_header(out, h);
-                dump_words(out, p + 24, static_cast<std::size_t>(r - 24), 2);
-            }
+        } else if (b.channelFilter == -1 || b.channelFilter == header->channelId) {
+            print_partial_banner(out);
+            print_packet_header(out, *header);
+            const auto rest = ch10::PacketView(p, static_cast<std::size_t>(r)).Slice(24, static_cast<std::size_t>(r));
+            dump_words(out, rest.data(), rest.size(), 2);
         }
     }
     b.currentOffset += r;
@@ -70,10 +69,11 @@ int PartialPacket(const uint8_t* p, int64_t r, bool withHeader) {
 // Fewer than 24 bytes at the very end: from the first 25 EB on they are a
 // partial packet; without one they are passed over silently.
 int SubHeaderTail(const uint8_t* p, int64_t r) {
+    const ch10::PacketView tail(p, static_cast<std::size_t>(r));
     for (int64_t i = 0; i + 1 < r; ++i) {
-        if (p[i] == 0x25 && p[i + 1] == 0xEB) {
+        if (tail.U16(static_cast<std::size_t>(i)) == ch10::kPacketSync) {
             Browse().currentOffset += i;
-            return PartialPacket(p + i, r - i, false);
+            return PartialPacket(p + i, r - i, std::nullopt);
         }
     }
     Browse().currentOffset += r;
@@ -95,12 +95,14 @@ uint8_t* Resynchronise(uint8_t* p, const uint8_t* end) {
     return p;
 }
 
-void WholePacket(const uint8_t* p, const ch10::PacketHeader& h) {
+// The packet at p, whole within the r bytes held.
+void WholePacket(const uint8_t* p, int64_t r, const ch10::PacketHeader& h) {
     BrowseState& b = Browse();
     TimeState& t = State().time;
     if (h.channelId != 0) t.currentGroup = GroupOf(h.channelId);
     if (h.dataType == ch10::Code(ch10::DataType::TimeF1))
-        update_time_reference(ch10::PacketView(p, h.packetLength), h, TimeScan::DecodeStep);
+        update_time_reference(ch10::PacketView::Of(p, static_cast<std::size_t>(r), h.packetLength), h,
+                              TimeScan::DecodeStep);
     if (b.currentOffset < b.startOffset) return;
     if (b.channelFilter != -1 && b.channelFilter != h.channelId) return;
     const int32_t before = b.skipCount;
@@ -108,8 +110,7 @@ void WholePacket(const uint8_t* p, const ch10::PacketHeader& h) {
     if (before >= 2) return;
     print_packet_header(b.outputStream, h);
     if (h.dataType != ch10::Code(ch10::DataType::ComputerF1)) t.printedBefore = true;
-    // A header was tested there, so 24 bytes are held even when the length says fewer.
-    print_packet_body(b.outputStream, p, h.packetLength < 24 ? 24 : h.packetLength, h);
+    print_packet_body(b.outputStream, p, static_cast<std::size_t>(r), h);
     Steps().notPrinted = false;
 }
 
@@ -122,18 +123,20 @@ int decode_packet_step() {
     uint8_t* p = Resynchronise(s.packetPointer, s.slotEnd);
     s.packetPointer = p;
     const int64_t r = s.slotEnd - p;
-    if (r < 24) {
+    // Fewer than 24 bytes hold no header; more start with a tested one.
+    const auto header = ch10::PacketHeader::Decode(p, static_cast<std::size_t>(r));
+    if (!header) {
         if (r == 0) {
             s.carryCount = 0;
             return 1;
         }
         return RecordingGoesOn(r) ? Carry(p, r, 0) : SubHeaderTail(p, r);
     }
-    const auto h = ch10::PacketHeader::DecodeUnchecked(p);
-    if (h.packetLength > r) return RecordingGoesOn(r) ? Carry(p, r, h.packetLength) : PartialPacket(p, r, true);
+    const ch10::PacketHeader& h = *header;
+    if (h.packetLength > r) return RecordingGoesOn(r) ? Carry(p, r, h.packetLength) : PartialPacket(p, r, header);
     s.nextPointer = s.packetPointer + h.packetLength;
     StartPacketTime();
-    WholePacket(p, h);
+    WholePacket(p, r, h);
     b.currentOffset += h.packetLength;
     if (s.nextPointer != s.slotEnd) {
         s.packetPointer = s.nextPointer;

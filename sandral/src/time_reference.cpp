@@ -1,5 +1,6 @@
 #include "time_reference.h"
 
+#include "body_cursor.h"
 #include "ch10/data_type.h"
 #include "sandral_state.h"
 #include "time_convert.h"
@@ -36,17 +37,24 @@ uint16_t GroupOf(uint16_t channelId) {
     return static_cast<uint16_t>((channelId & t.groupMask) >> t.groupShift);
 }
 
+std::optional<TimePacketData> ReadTimeData(const ch10::PacketView& view, const ch10::PacketHeader& header) {
+    BodyCursor c(view, ch10::ChannelSpecificWordOffset(header));
+    TimePacketData d;
+    d.csdw = c.U32();
+    d.time = {c.U16(), c.U16(), c.U16()};
+    if (c.Truncated()) return std::nullopt;
+    return d;
+}
+
 void update_time_reference(const ch10::PacketView& view, const ch10::PacketHeader& header, TimeScan scan) {
     TimeState& t = Time();
     if (header.channelId != 0) t.currentGroup = GroupOf(header.channelId);
     else if (scan == TimeScan::Walk) t.currentGroup = 0;
-    const std::size_t at = ch10::ChannelSpecificWordOffset(header);
-    if (!view.Has(at, 10)) return;
-    const uint32_t csdw = *view.U32(at);
-    const BcdTime data{*view.U16(at + 4), *view.U16(at + 6), *view.U16(at + 8)};
+    const auto d = ReadTimeData(view, header);
+    if (!d) return;
     const uint16_t g = t.currentGroup;
-    t.timeRefCsdw[g] = csdw;
-    t.timeRefIrig[g] = irig_time_to_usec(csdw, data);
+    t.timeRefCsdw[g] = d->csdw;
+    t.timeRefIrig[g] = irig_time_to_usec(d->csdw, d->time);
     t.timeRefValid[g] = 1;
     t.timeRefRtc[g] = packet_rtc_to_usec(header);
 }

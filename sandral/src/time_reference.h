@@ -3,11 +3,13 @@
 // show: a packet's counter turned into IRIG time through the last time
 // packet of its group.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
 #include "tessin.h"
+#include "time_convert.h"
 
 namespace sandral {
 
@@ -15,6 +17,14 @@ namespace sandral {
 void SetGroupBits(const CHAN_INFO* record);
 // The group of a non-zero channel ID.
 uint16_t GroupOf(uint16_t channelId);
+
+// A time packet's channel-specific word and the three time words behind it;
+// absent when the view ends first.
+struct TimePacketData {
+    uint32_t csdw = 0;
+    BcdTime time;
+};
+std::optional<TimePacketData> ReadTimeData(const ch10::PacketView& view, const ch10::PacketHeader& header);
 
 enum class TimeScan { DecodeStep, Walk };
 // A time packet refreshes its group's reference. A channel-0 time packet

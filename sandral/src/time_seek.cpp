@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "ch10/data_type.h"
 #include "ch10/packet_view.h"
@@ -30,10 +31,12 @@ int64_t RoundUp4(int64_t v) {
     return r > 0 ? v + (4 - r) : v;
 }
 
-double TimePacketTime(const uint8_t* p, const ch10::PacketHeader& h) {
-    const std::size_t at = ch10::ChannelSpecificWordOffset(h);
-    const ch10::PacketView view(p, at + 10);
-    return irig_time_to_usec(*view.U32(at), BcdTime{*view.U16(at + 4), *view.U16(at + 6), *view.U16(at + 8)});
+// The time a time packet's data give, read from the `held` bytes behind its
+// header whatever its length says; absent when they end first.
+std::optional<double> TimePacketTime(const uint8_t* p, std::size_t held, const ch10::PacketHeader& h) {
+    const auto d = ReadTimeData(ch10::PacketView(p, held), h);
+    if (!d) return std::nullopt;
+    return irig_time_to_usec(d->csdw, d->time);
 }
 
 // The seek's own handle, buffer and window; the browse position and the
@@ -96,11 +99,13 @@ public:
     // The chain's next time packet in the window.
     bool FindTimePacket(PacketChain& chain, int64_t* offset, double* time) const {
         const ScanWindow w = Window();
-        for (int64_t at; (at = chain.Next(w, Limit())) >= 0;) {
-            const uint8_t* p = w.At(at);
-            if (p[15] != ch10::Code(ch10::DataType::TimeF1)) continue;
+        while (const auto next = chain.Next(w, Limit())) {
+            const int64_t at = next->offset;
+            if (next->header.dataType != ch10::Code(ch10::DataType::TimeF1)) continue;
+            const auto found = TimePacketTime(w.At(at), w.HeldFrom(at), next->header);
+            if (!found) continue;
             *offset = at;
-            *time = TimePacketTime(p, ch10::PacketHeader::DecodeUnchecked(p));
+            *time = *found;
             return true;
         }
         return false;
@@ -162,14 +167,15 @@ int FinalScan(Seek& s, int64_t start, double target, int64_t* result) {
     PacketChain chain(start);
     for (;;) {
         const ScanWindow w = s.Window();
-        for (int64_t at; (at = chain.Next(w, s.Limit())) >= 0;) {
+        while (const auto next = chain.Next(w, s.Limit())) {
+            const int64_t at = next->offset;
             const uint8_t* p = w.At(at);
             const std::size_t heldHere = w.HeldFrom(at);
-            const auto h = ch10::PacketHeader::DecodeUnchecked(p);
+            const ch10::PacketHeader& h = next->header;
             if (h.dataType == ch10::Code(ch10::DataType::TimeF1)) {
                 update_time_reference(ch10::PacketView(p, std::min<std::size_t>(heldHere, h.packetLength)), h,
                                       TimeScan::Walk);
-                current = TimePacketTime(p, h);
+                if (const auto found = TimePacketTime(p, heldHere, h)) current = *found;
             } else if (h.dataType == ch10::Code(ch10::DataType::ComputerF1)) {
                 current = 0;
             } else {

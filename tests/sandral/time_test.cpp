@@ -205,6 +205,31 @@ TEST_F(SandralTime, SplitBcdDigits) {
     EXPECT_EQ(status.timeDigits[0], 31) << "the month bits are not the day's hundreds";
 }
 
+// The word and time data sit after the secondary header when there is one,
+// and a view one byte short of them holds no time data.
+TEST_F(SandralTime, TimeDataReadBehindTheWord) {
+    ch10fix::BcdTimeSpec time;
+    time.dateFormat = true;
+    time.secondUnits = 7, time.minuteTens = 3, time.monthUnits = 2, time.dayUnits = 5;
+    const Bytes data = ch10fix::BcdTimeData(time);
+    for (const bool secondary : {false, true}) {
+        SCOPED_TRACE(secondary ? "secondary header" : "no secondary header");
+        ch10fix::PacketSpec spec;
+        spec.secondaryHeader = secondary;
+        const Bytes whole = ch10fix::BuildTimePacket(time, spec);
+        const std::size_t end = 24 + (secondary ? 12 : 0) + 4 + 6;
+        const rigs::HeldPacket held(whole, end);
+        const auto d = ReadTimeData(held.view(), held.header());
+        ASSERT_TRUE(d.has_value());
+        EXPECT_EQ(d->csdw & 0x200, 0x200u);
+        EXPECT_EQ(d->time.w0, ch10fix::Get16(data, 0));
+        EXPECT_EQ(d->time.w1, ch10fix::Get16(data, 2));
+        EXPECT_EQ(d->time.w2, ch10fix::Get16(data, 4));
+        const rigs::HeldPacket cut(whole, end - 1);
+        EXPECT_FALSE(ReadTimeData(cut.view(), cut.header()).has_value());
+    }
+}
+
 TEST_F(SandralTime, ShortTimePacketMovesGroupOnly) {
     CHAN_INFO record{};
     record.SourceBits = 3;

@@ -46,12 +46,13 @@ char* PutStatus(char* o, uint16_t status, const StatusLine (&lines)[N]) {
 // "    " and " %04X" per whole word of `data`, eight words a line.
 void PutDataWords(OutputSink& out, std::span<const uint8_t> data) {
     const std::size_t words = data.size() / 2;
+    BodyCursor c(ch10::PacketView(data.data(), data.size()));
     char* o = out.Append((words / 8 + 1) * (4 + 8 * 5 + 1) + 1);
     for (std::size_t i = 0; i < words; i += 8) {
         o = PutText(o, "    ");
         for (std::size_t k = i; k < words && k < i + 8; ++k) {
             *o++ = ' ';
-            o = PutHex(o, ch10::ReadLe16(data.data() + 2 * k), 4);
+            o = PutHex(o, c.U16(), 4);
         }
         *o++ = '\n';
     }
