@@ -18,6 +18,7 @@
 #include "tessin.h"
 #include "tessin/src/tessin_state.h"
 #include "tests/support/tmats_builder.h"
+#include "tests/support/fifo_release.h"
 
 namespace {
 
@@ -243,20 +244,7 @@ TEST_F(InputCalls, OnlyFilesAndBlockDevicesAreRecordings) {
             iClose(-1);
             return std::tuple(h, blocking, size);
         });
-        // A call blocked in a FIFO's open is let go by a writer, so that a
-        // failure ends the test instead of hanging it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool hung = false;
-        while (call.wait_until(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) !=
-               std::future_status::ready) {
-            if (std::chrono::steady_clock::now() < deadline) continue;
-            hung = true;
-            for (const std::string& f : {fifo, segmentFifo}) {
-                int w = ::open(f.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (w >= 0) ::close(w);
-            }
-        }
-        EXPECT_FALSE(hung) << "the open waited for a writer";
+        EXPECT_FALSE(testwait::ReleasedFromFifos(call, {fifo, segmentFifo})) << "the open waited for a writer";
         const auto [h, blocking, size] = call.get();
         if (c.opens) {
             EXPECT_GE(h, 3);

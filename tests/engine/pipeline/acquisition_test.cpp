@@ -15,6 +15,7 @@
 
 #include "tests/support/engine_rig.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/fifo_release.h"
 #include "vexa/engine/tmats_acquisition.h"
 
 namespace {
@@ -210,18 +211,7 @@ TEST(Acquisition, FifoFailsAtOnce) {
         a.config.inputType = 1;
         a.config.tmatsSource = c.tmats;
         auto call = std::async(std::launch::async, [&] { return a.Acquire(c.source); });
-        // A call blocked in the FIFO's open is let go by a writer, so that a
-        // failure ends the test instead of hanging it.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool hung = false;
-        while (call.wait_until(std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(100))) !=
-               std::future_status::ready) {
-            if (std::chrono::steady_clock::now() < deadline) continue;
-            hung = true;
-            int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (w >= 0) ::close(w);
-        }
-        EXPECT_FALSE(hung) << "the open waited for a writer";
+        EXPECT_FALSE(testwait::ReleasedFromFifos(call, {fifo})) << "the open waited for a writer";
         EXPECT_EQ(call.get(), nullptr);
         EXPECT_EQ(a.message, c.message);
     }

@@ -23,6 +23,7 @@
 #include "tests/engine/pipeline/fake_input_rig.h"
 #include "tools/sample_recording.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/fifo_release.h"
 
 namespace {
 
@@ -469,17 +470,7 @@ TEST_F(Pipeline, FifoTmatsFileFailsAtOnce) {
     texts.sourceFile = Write("s.ch10", Busy(100'000));
     texts.tmats = fifo;
     auto ok = std::async(std::launch::async, [&] { return e->OpenFilesOk(texts); });
-    // An OK blocked in the FIFO's open is let go by a writer, so that a
-    // failure ends the test instead of hanging it.
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    bool hung = false;
-    while (ok.wait_until(std::min(deadline, std::chrono::steady_clock::now() + 100ms)) != std::future_status::ready) {
-        if (std::chrono::steady_clock::now() < deadline) continue;
-        hung = true;
-        int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (w >= 0) ::close(w);
-    }
-    EXPECT_FALSE(hung) << "the OK waited for a writer";
+    EXPECT_FALSE(testwait::ReleasedFromFifos(ok, {fifo})) << "the OK waited for a writer";
     EXPECT_FALSE(ok.get());
     e.host.Pump();
     const std::vector<std::string> boxes = e.BoxTexts();
