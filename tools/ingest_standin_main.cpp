@@ -118,6 +118,8 @@ struct OptionValue {
         }
         return n;
     }
+    // The value as any 32-bit number.
+    int32_t Int32() const { return static_cast<int32_t>(Number(INT32_MIN, INT32_MAX)); }
 };
 
 // What an option's parser made of it.
@@ -128,7 +130,7 @@ Parse Bad(const char* message) {
     return Parse::kBad;
 }
 
-constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
+constexpr long long kI32Max = INT32_MAX;
 
 // The devices and where the server listens.
 Parse ParseServerOption(const OptionValue& v, standin::Options& options) {
@@ -149,7 +151,7 @@ Parse ParseServerOption(const OptionValue& v, standin::Options& options) {
     } else if (arg == "--port") {
         options.port = static_cast<uint16_t>(v.Number(0, 65535));
     } else if (arg == "--first-handle") {
-        options.first_handle = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        options.first_handle = v.Int32();
     } else if (arg == "--log") {
         options.log_file = text;
     } else {
@@ -165,21 +167,21 @@ Parse ParseFaultOption(const OptionValue& v, standin::Faults& f) {
     if (arg == "--open-fail") {
         f.open_failures = static_cast<int>(v.Number(-1, kI32Max));
     } else if (arg == "--open-status") {
-        f.open_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.open_status = v.Int32();
     } else if (arg == "--read-fail-from") {
         f.read_fail_from = static_cast<int>(v.Number(0, kI32Max));
     } else if (arg == "--read-status") {
-        f.read_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.read_status = v.Int32();
     } else if (arg == "--block-size-status") {
-        f.block_size_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.block_size_status = v.Int32();
     } else if (arg == "--force-block-size") {
-        f.forced_block_size = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.forced_block_size = v.Int32();
     } else if (arg == "--close-status") {
-        f.close_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.close_status = v.Int32();
     } else if (arg == "--count-extra") {
-        f.count_extra = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.count_extra = v.Int32();
     } else if (arg == "--count-override") {
-        f.count_override = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.count_override = v.Int32();
     } else if (arg == "--short-read") {
         if (!ParseCommandTrigger(text, standin::kRead, f.short_read)) return Bad("bad --short-read");
     } else if (arg == "--short-read-bytes") {
@@ -187,13 +189,13 @@ Parse ParseFaultOption(const OptionValue& v, standin::Faults& f) {
     } else if (arg == "--lying-read") {
         if (!ParseCommandTrigger(text, standin::kRead, f.lying_read)) return Bad("bad --lying-read");
     } else if (arg == "--lie-status") {
-        f.lie_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.lie_status = v.Int32();
     } else if (arg == "--lie-count") {
-        f.lie_count = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.lie_count = v.Int32();
     } else if (arg == "--refuse-seek") {
         if (!ParseCommandTrigger(text, standin::kSeek, f.refused_seek)) return Bad("bad --refuse-seek");
     } else if (arg == "--seek-status") {
-        f.seek_status = static_cast<int32_t>(v.Number(kI32Min, kI32Max));
+        f.seek_status = v.Int32();
     } else if (arg == "--piece") {
         f.reply_piece = static_cast<std::size_t>(v.Number(0, standin::kBlockBytes));
     } else if (arg == "--delay-ms") {
