@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "ingest_standin.h"
@@ -102,12 +103,124 @@ int Usage(const char* message) {
     return 2;
 }
 
-}  // namespace
+// One option and the value after it.
+struct OptionValue {
+    const std::string& arg;
+    const char* value;
+    std::string text;
 
-int main(int argc, char** argv) {
-    standin::Options options;
-    standin::Faults& f = options.faults;
-    bool absent = false;
+    // The value as a number in [low, high]; any other value ends the program.
+    long long Number(long long low, long long high) const {
+        long long n = 0;
+        if (!ParseInt(value, low, high, n)) {
+            std::fprintf(stderr, "ingest-standin: bad value for %s: %s\n", arg.c_str(), value);
+            std::exit(2);
+        }
+        return n;
+    }
+    // The value as any 32-bit number.
+    int32_t Int32() const { return static_cast<int32_t>(Number(INT32_MIN, INT32_MAX)); }
+};
+
+// What an option's parser made of it.
+enum class Parse { kTaken, kNotMine, kBad };
+
+Parse Bad(const char* message) {
+    Usage(message);
+    return Parse::kBad;
+}
+
+constexpr long long kI32Max = INT32_MAX;
+
+// The devices and where the server listens.
+Parse ParseServerOption(const OptionValue& v, standin::Options& options) {
+    const std::string& arg = v.arg;
+    const std::string& text = v.text;
+    if (arg == "--device") {
+        const auto eq = text.find('=');
+        if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return Bad("--device wants NAME=PATH");
+        options.devices.push_back({text.substr(0, eq), text.substr(eq + 1)});
+    } else if (arg == "--block-size") {
+        if (options.devices.empty()) return Bad("--block-size follows a --device");
+        options.devices.back().block_size = static_cast<int32_t>(v.Number(1, kI32Max));
+    } else if (arg == "--refuse-opens") {
+        if (options.devices.empty()) return Bad("--refuse-opens follows a --device");
+        options.devices.back().refuse_opens = static_cast<int>(v.Number(-1, kI32Max));
+    } else if (arg == "--bind") {
+        options.bind = text;
+    } else if (arg == "--port") {
+        options.port = static_cast<uint16_t>(v.Number(0, 65535));
+    } else if (arg == "--first-handle") {
+        options.first_handle = v.Int32();
+    } else if (arg == "--log") {
+        options.log_file = text;
+    } else {
+        return Parse::kNotMine;
+    }
+    return Parse::kTaken;
+}
+
+// The faults the server plays.
+Parse ParseFaultOption(const OptionValue& v, standin::Faults& f) {
+    const std::string& arg = v.arg;
+    const std::string& text = v.text;
+    if (arg == "--open-fail") {
+        f.open_failures = static_cast<int>(v.Number(-1, kI32Max));
+    } else if (arg == "--open-status") {
+        f.open_status = v.Int32();
+    } else if (arg == "--read-fail-from") {
+        f.read_fail_from = static_cast<int>(v.Number(0, kI32Max));
+    } else if (arg == "--read-status") {
+        f.read_status = v.Int32();
+    } else if (arg == "--block-size-status") {
+        f.block_size_status = v.Int32();
+    } else if (arg == "--force-block-size") {
+        f.forced_block_size = v.Int32();
+    } else if (arg == "--close-status") {
+        f.close_status = v.Int32();
+    } else if (arg == "--count-extra") {
+        f.count_extra = v.Int32();
+    } else if (arg == "--count-override") {
+        f.count_override = v.Int32();
+    } else if (arg == "--short-read") {
+        if (!ParseCommandTrigger(text, standin::kRead, f.short_read)) return Bad("bad --short-read");
+    } else if (arg == "--short-read-bytes") {
+        f.short_read_bytes = static_cast<int32_t>(v.Number(0, kI32Max));
+    } else if (arg == "--lying-read") {
+        if (!ParseCommandTrigger(text, standin::kRead, f.lying_read)) return Bad("bad --lying-read");
+    } else if (arg == "--lie-status") {
+        f.lie_status = v.Int32();
+    } else if (arg == "--lie-count") {
+        f.lie_count = v.Int32();
+    } else if (arg == "--refuse-seek") {
+        if (!ParseCommandTrigger(text, standin::kSeek, f.refused_seek)) return Bad("bad --refuse-seek");
+    } else if (arg == "--seek-status") {
+        f.seek_status = v.Int32();
+    } else if (arg == "--piece") {
+        f.reply_piece = static_cast<std::size_t>(v.Number(0, standin::kBlockBytes));
+    } else if (arg == "--delay-ms") {
+        f.delay = std::chrono::milliseconds(v.Number(0, 3600000));
+    } else if (arg == "--delay-command") {
+        if (!ParseCommand(text, f.delay_command)) return Bad("bad --delay-command");
+    } else if (arg == "--disconnect-before") {
+        if (!ParseTrigger(text, f.disconnect_before)) return Bad("bad --disconnect-before");
+    } else if (arg == "--short-reply") {
+        if (!ParseTrigger(text, f.short_reply)) return Bad("bad --short-reply");
+    } else if (arg == "--short-bytes") {
+        f.short_reply_bytes = static_cast<std::size_t>(v.Number(0, standin::kBlockBytes));
+    } else if (arg == "--short-then") {
+        if (text == "close") f.after_short = standin::AfterShortReply::kClose;
+        else if (text == "hold") f.after_short = standin::AfterShortReply::kHold;
+        else return Bad("--short-then wants close or hold");
+    } else {
+        return Parse::kNotMine;
+    }
+    return Parse::kTaken;
+}
+
+// The options into `options` and `absent`; the exit status when the program
+// ends here (help, or an option refused).
+std::optional<int> ParseArguments(int argc, char** argv, standin::Options& options, bool& absent) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (tools::AsksForHelp(arg.c_str())) return tools::ShowUsage(kUsage, true);
@@ -117,88 +230,44 @@ int main(int argc, char** argv) {
         }
         if (!tools::UsageLists(kUsage, arg)) return Usage(("unknown option " + arg).c_str());
         if (i + 1 >= argc) return Usage(("missing value after " + arg).c_str());
-        const char* value = argv[++i];
-        const std::string text = value;
-        long long n = 0;
-        auto number = [&](long long low, long long high) {
-            if (!ParseInt(value, low, high, n)) {
-                std::fprintf(stderr, "ingest-standin: bad value for %s: %s\n", arg.c_str(), value);
-                std::exit(2);
+        const char* next = argv[++i];
+        const OptionValue value{arg, next, next};
+        Parse parsed = ParseServerOption(value, options);
+        if (parsed == Parse::kNotMine) parsed = ParseFaultOption(value, options.faults);
+        if (parsed == Parse::kNotMine) return Usage(("unknown option " + arg).c_str());
+        if (parsed == Parse::kBad) return 2;
+    }
+    return std::nullopt;
+}
+
+// Until SIGINT or SIGTERM: SIGUSR1 toggles listening, SIGHUP releases held
+// replies.
+void ServeSignals(standin::Server& server, const sigset_t& signals) {
+    std::string error;
+    for (;;) {
+        int s = 0;
+        if (sigwait(&signals, &s) != 0) continue;
+        if (s == SIGUSR1) {
+            if (server.Listening()) {
+                server.Stop();
+            } else if (!server.Start(&error)) {
+                std::fprintf(stderr, "ingest-standin: %s\n", error.c_str());
             }
-            return n;
-        };
-        constexpr long long kI32Min = INT32_MIN, kI32Max = INT32_MAX;
-        if (arg == "--device") {
-            const auto eq = text.find('=');
-            if (eq == std::string::npos || eq == 0 || eq + 1 == text.size())
-                return Usage("--device wants NAME=PATH");
-            options.devices.push_back({text.substr(0, eq), text.substr(eq + 1)});
-        } else if (arg == "--block-size") {
-            if (options.devices.empty()) return Usage("--block-size follows a --device");
-            options.devices.back().block_size = static_cast<int32_t>(number(1, kI32Max));
-        } else if (arg == "--refuse-opens") {
-            if (options.devices.empty()) return Usage("--refuse-opens follows a --device");
-            options.devices.back().refuse_opens = static_cast<int>(number(-1, kI32Max));
-        } else if (arg == "--bind") {
-            options.bind = text;
-        } else if (arg == "--port") {
-            options.port = static_cast<uint16_t>(number(0, 65535));
-        } else if (arg == "--first-handle") {
-            options.first_handle = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--log") {
-            options.log_file = text;
-        } else if (arg == "--open-fail") {
-            f.open_failures = static_cast<int>(number(-1, kI32Max));
-        } else if (arg == "--open-status") {
-            f.open_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--read-fail-from") {
-            f.read_fail_from = static_cast<int>(number(0, kI32Max));
-        } else if (arg == "--read-status") {
-            f.read_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--block-size-status") {
-            f.block_size_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--force-block-size") {
-            f.forced_block_size = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--close-status") {
-            f.close_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--count-extra") {
-            f.count_extra = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--count-override") {
-            f.count_override = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--short-read") {
-            if (!ParseCommandTrigger(text, standin::kRead, f.short_read)) return Usage("bad --short-read");
-        } else if (arg == "--short-read-bytes") {
-            f.short_read_bytes = static_cast<int32_t>(number(0, kI32Max));
-        } else if (arg == "--lying-read") {
-            if (!ParseCommandTrigger(text, standin::kRead, f.lying_read)) return Usage("bad --lying-read");
-        } else if (arg == "--lie-status") {
-            f.lie_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--lie-count") {
-            f.lie_count = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--refuse-seek") {
-            if (!ParseCommandTrigger(text, standin::kSeek, f.refused_seek)) return Usage("bad --refuse-seek");
-        } else if (arg == "--seek-status") {
-            f.seek_status = static_cast<int32_t>(number(kI32Min, kI32Max));
-        } else if (arg == "--piece") {
-            f.reply_piece = static_cast<std::size_t>(number(0, standin::kBlockBytes));
-        } else if (arg == "--delay-ms") {
-            f.delay = std::chrono::milliseconds(number(0, 3600000));
-        } else if (arg == "--delay-command") {
-            if (!ParseCommand(text, f.delay_command)) return Usage("bad --delay-command");
-        } else if (arg == "--disconnect-before") {
-            if (!ParseTrigger(text, f.disconnect_before)) return Usage("bad --disconnect-before");
-        } else if (arg == "--short-reply") {
-            if (!ParseTrigger(text, f.short_reply)) return Usage("bad --short-reply");
-        } else if (arg == "--short-bytes") {
-            f.short_reply_bytes = static_cast<std::size_t>(number(0, standin::kBlockBytes));
-        } else if (arg == "--short-then") {
-            if (text == "close") f.after_short = standin::AfterShortReply::kClose;
-            else if (text == "hold") f.after_short = standin::AfterShortReply::kHold;
-            else return Usage("--short-then wants close or hold");
+            std::fprintf(stderr, "ingest-standin: %s\n", server.Listening() ? "listening" : "absent");
+        } else if (s == SIGHUP) {
+            server.Release();
         } else {
-            return Usage(("unknown option " + arg).c_str());
+            return;
         }
     }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    standin::Options options;
+    bool absent = false;
+    if (const std::optional<int> status = ParseArguments(argc, argv, options, absent)) return *status;
 
     // Signals are taken by sigwait below, so every thread blocks them.
     sigset_t signals;
@@ -219,22 +288,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "ingest-standin: %s on %s:%u, %zu device(s)\n", absent ? "absent" : "listening",
                  options.bind.c_str(), static_cast<unsigned>(server.Port()), options.devices.size());
 
-    for (;;) {
-        int s = 0;
-        if (sigwait(&signals, &s) != 0) continue;
-        if (s == SIGUSR1) {
-            if (server.Listening()) {
-                server.Stop();
-            } else if (!server.Start(&error)) {
-                std::fprintf(stderr, "ingest-standin: %s\n", error.c_str());
-            }
-            std::fprintf(stderr, "ingest-standin: %s\n", server.Listening() ? "listening" : "absent");
-        } else if (s == SIGHUP) {
-            server.Release();
-        } else {
-            break;
-        }
-    }
+    ServeSignals(server, signals);
     server.Stop();
     return 0;
 }

@@ -36,19 +36,11 @@ void ReportMissing(char* errorText, const char* key) {
     SetErrorText(errorText, message);
 }
 
-}  // namespace
-
-void SetErrorText(char* errorText, std::string_view message) {
-    if (!errorText) return;
-    std::size_t n = std::min(message.size(), kErrorTextSize - 1);
-    std::memcpy(errorText, message.data(), n);
-    errorText[n] = '\0';
-}
-
-int split_tmats_packet(const char* text, int length, char* errorText) {
-    TmatsState& st = State().tmats;
-    // A whole setup-record packet starts with the sync word 0xEB25 stored
-    // little-endian; its header and channel-specific word are not TMATS.
+// The TMATS text copied into the state, zero bytes after it; a whole
+// setup-record packet starts with the sync word 0xEB25 stored little-endian,
+// and its header and channel-specific word are not TMATS. False when the
+// copy cannot be allocated.
+bool CopyPacket(TmatsState& st, const char* text, int length, char* errorText) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     if (!text || length < 0) length = 0;
     std::size_t skip = (length > 28 && bytes[0] == 0x25 && bytes[1] == 0xEB) ? 28 : 0;
@@ -60,42 +52,46 @@ int split_tmats_packet(const char* text, int length, char* errorText) {
     st.packet.reset(new (std::nothrow) char[static_cast<std::size_t>(copyLength) + kPacketCopyReserve]());
     if (!st.packet) {
         SetErrorText(errorText, "Error allocating buffer for the TMATS packet.\r\n");
-        return -1;
+        return false;
     }
     if (copyLength > 0) std::memcpy(st.packet.get(), text + skip, static_cast<std::size_t>(copyLength));
     st.packetLength = copyLength;
-    char* copy = st.packet.get();
+    return true;
+}
 
-    std::size_t keyLength = 6;
-    if (FindText(copy, int64_t{copyLength} - 6, "G\\106:", 6) < 0) {
-        keyLength = 5;
-        if (FindText(copy, int64_t{copyLength} - 5, "G\\DSI", 5) < 0) {
-            SetErrorText(errorText,
-                         "Unable to locate Program Name (G\\106:) or (G\\DSI) attribute in TMATS packet.\r\n");
-            return -1;
-        }
-    }
+// The length of the program name's key the copy holds, "G\106:" or else
+// "G\DSI"; 0 when it holds neither.
+std::size_t ProgramNameKeyLength(const char* copy, int32_t copyLength) {
+    if (FindText(copy, int64_t{copyLength} - 6, "G\\106:", 6) >= 0) return 6;
+    if (FindText(copy, int64_t{copyLength} - 5, "G\\DSI", 5) >= 0) return 5;
+    return 0;
+}
 
+// An empty attribute array and group index; the array's capacity is kept
+// from one packet to the next.
+bool ClearAttributes(TmatsState& st, char* errorText) {
     if (st.arrayAllocated) {
-        st.attributes.clear();  // the capacity stays
+        st.attributes.clear();
         for (auto& g : st.groups) g = {};
-    } else {
-        try {
-            st.attributes.reserve(kInitialAttributeCapacity);
-        } catch (const std::bad_alloc&) {
-            SetErrorText(errorText, "Error allocating the TMATS attribute pointer array.\r\n");
-            return -1;
-        }
-        st.arrayAllocated = true;
+        return true;
     }
+    try {
+        st.attributes.reserve(kInitialAttributeCapacity);
+    } catch (const std::bad_alloc&) {
+        SetErrorText(errorText, "Error allocating the TMATS attribute pointer array.\r\n");
+        return false;
+    }
+    st.arrayAllocated = true;
+    return true;
+}
 
-    int64_t limit = int64_t{copyLength} - static_cast<int64_t>(keyLength);
-    int64_t start = FindText(copy, limit, "G\\", 2);
-    if (start < 0) start = std::max<int64_t>(limit, 0);
-
-    // The copy ends in zero bytes, so the walk also stops at copyLength.
+// Cuts the copy from `start` at each ';' and at each byte no attribute
+// holds; each piece a ';' ends is an attribute. The copy ends in zero bytes,
+// so the walk also stops at its length.
+bool CollectAttributes(TmatsState& st, int64_t start, char* errorText) {
+    char* copy = st.packet.get();
     char* attribute = copy + start;
-    for (int64_t i = start; i < copyLength && copy[i] != '\0'; ++i) {
+    for (int64_t i = start; i < st.packetLength && copy[i] != '\0'; ++i) {
         unsigned char c = static_cast<unsigned char>(copy[i]);
         if (c == ';') {
             copy[i] = '\0';
@@ -103,7 +99,7 @@ int split_tmats_packet(const char* text, int length, char* errorText) {
                 st.attributes.push_back(attribute);
             } catch (const std::bad_alloc&) {
                 SetErrorText(errorText, "Error reallocating the TMATS attribute pointer array.\r\n");
-                return -1;
+                return false;
             }
             attribute = copy + i + 1;
         } else if (!IsAttributeByte(c)) {
@@ -111,9 +107,12 @@ int split_tmats_packet(const char* text, int length, char* errorText) {
             attribute = copy + i + 1;
         }
     }
+    return true;
+}
 
+// Sorted attributes and, per group letter, the run of them that starts with it.
+void SortAndIndexGroups(TmatsState& st) {
     std::sort(st.attributes.begin(), st.attributes.end(), ByteLess);
-
     int32_t count = static_cast<int32_t>(st.attributes.size());
     char previous = '\0';
     for (int32_t i = 0; i < count; ++i) {
@@ -125,6 +124,35 @@ int split_tmats_packet(const char* text, int length, char* errorText) {
         }
         previous = first;
     }
+}
+
+}  // namespace
+
+void SetErrorText(char* errorText, std::string_view message) {
+    if (!errorText) return;
+    std::size_t n = std::min(message.size(), kErrorTextSize - 1);
+    std::memcpy(errorText, message.data(), n);
+    errorText[n] = '\0';
+}
+
+int split_tmats_packet(const char* text, int length, char* errorText) {
+    TmatsState& st = State().tmats;
+    if (!CopyPacket(st, text, length, errorText)) return -1;
+    const char* copy = st.packet.get();
+    const int32_t copyLength = st.packetLength;
+
+    const std::size_t keyLength = ProgramNameKeyLength(copy, copyLength);
+    if (keyLength == 0) {
+        SetErrorText(errorText, "Unable to locate Program Name (G\\106:) or (G\\DSI) attribute in TMATS packet.\r\n");
+        return -1;
+    }
+    if (!ClearAttributes(st, errorText)) return -1;
+
+    int64_t limit = int64_t{copyLength} - static_cast<int64_t>(keyLength);
+    int64_t start = FindText(copy, limit, "G\\", 2);
+    if (start < 0) start = std::max<int64_t>(limit, 0);
+    if (!CollectAttributes(st, start, errorText)) return -1;
+    SortAndIndexGroups(st);
     return 0;
 }
 

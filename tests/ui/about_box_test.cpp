@@ -12,12 +12,14 @@
 #include "platform/ui/resource.h"
 #include "tests/support/ch10_fixture.h"
 #include "tests/ui/app_rig.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/startup_names.h"
 #include "vexa/ui/system_info.h"
 #include "vexa/ui/ui_module_state.h"
 
 namespace {
+namespace about = vexa::res::about;
 namespace fs = std::filesystem;
 using platform::Hive;
 using platform::HiveAccess;
@@ -46,13 +48,13 @@ AboutSeen ShowAbout(AppRig& rig) {
     int shown = 0;
     rig.ui.backend.AnswerModal(res::kIddAbout, [&](ui::Dialog& d, ui::Driver& dr) {
         ++shown;
-        seen.version = d.GetText(1021).value_or("?");
-        seen.appName = d.GetText(1017).value_or("?");
-        seen.company = d.GetText(1000).value_or("?");
-        seen.user = d.GetText(1001).value_or("?");
-        seen.logoShown = d.IsVisible(140);
-        seen.nameShown = d.IsVisible(1017);
-        seen.nameBold = d.Find(1017) != nullptr && d.Find(1017)->bold;
+        seen.version = d.GetText(about::kVersion).value_or("?");
+        seen.appName = d.GetText(about::kAppName).value_or("?");
+        seen.company = d.GetText(about::kCompany).value_or("?");
+        seen.user = d.GetText(about::kUser).value_or("?");
+        seen.logoShown = d.IsVisible(about::kLogo);
+        seen.nameShown = d.IsVisible(about::kAppName);
+        seen.nameBold = d.Find(about::kAppName) != nullptr && d.Find(about::kAppName)->bold;
         seen.icon = d.WindowIcon();
         EXPECT_TRUE(dr.Click(d, ui::kIdOk));
     });
@@ -105,9 +107,9 @@ TEST(AboutBox, TextsAndPicturesFollowTheErrorListAndTheMachineHive) {
         if (row.createKeyAfterStart) rig.reg.SetText(Hive::LocalMachine, family, "VERSION", "7.7");
         const AboutSeen seen = ShowAbout(rig);
         EXPECT_EQ(seen.version, row.version);
-        EXPECT_EQ(seen.appName, row.appName.value_or(TemplateText(1017)));
-        EXPECT_EQ(seen.company, row.company.value_or(TemplateText(1000)));
-        EXPECT_EQ(seen.user, row.user.value_or(TemplateText(1001)));
+        EXPECT_EQ(seen.appName, row.appName.value_or(TemplateText(about::kAppName)));
+        EXPECT_EQ(seen.company, row.company.value_or(TemplateText(about::kCompany)));
+        EXPECT_EQ(seen.user, row.user.value_or(TemplateText(about::kUser)));
         EXPECT_EQ(seen.logoShown, row.shown);
         EXPECT_EQ(seen.nameShown, row.shown);
         EXPECT_TRUE(seen.nameBold);
@@ -116,9 +118,10 @@ TEST(AboutBox, TextsAndPicturesFollowTheErrorListAndTheMachineHive) {
 }
 
 TEST(AboutBox, TheTemplateHoldsEveryControlTheBoxAddresses) {
-    EXPECT_EQ(TemplateText(1021), "Version 3.5");
-    EXPECT_EQ(TemplateText(1017), "Talmor");
-    for (int id : {140, 1000, 1001, 1025, 1})
+    EXPECT_EQ(TemplateText(about::kVersion), "Version 3.5");
+    EXPECT_EQ(TemplateText(about::kAppName), "Talmor");
+    for (int id :
+         std::initializer_list<int>{about::kLogo, about::kCompany, about::kUser, about::kSystemInfo, ui::kIdOk})
         EXPECT_NE(TemplateText(id), "<no control>") << id;
     const ui::ImageResource* logo = res::Resources().Image(res::kIdbLogo);
     ASSERT_NE(logo, nullptr);
@@ -202,7 +205,7 @@ TEST(SystemInfo, StartsWhatTheMachineHiveNamesOrSaysItIsUnavailable) {
         ui::Window* about = nullptr;
         rig.ui.backend.AnswerModal(res::kIddAbout, [&](ui::Dialog& d, ui::Driver& dr) {
             about = &d;
-            EXPECT_TRUE(dr.Click(d, 1025));
+            EXPECT_TRUE(dr.Click(d, about::kSystemInfo));
             EXPECT_FALSE(d.Ended()) << "the About box stays";
             EXPECT_TRUE(dr.Click(d, ui::kIdOk));
         });

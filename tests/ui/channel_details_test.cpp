@@ -15,11 +15,13 @@
 #include "tests/support/tmats_builder.h"
 #include "tests/ui/app_rig.h"
 #include "tests/ui/channel_details_golden.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/channel_details_dlg.h"
 #include "vexa/ui/channel_sheet.h"
 
 namespace {
+namespace channel_details = vexa::res::channel_details;
 using ch10fix::TmatsAttributes;
 using uitest::AppRig;
 using namespace uitest::details;
@@ -38,17 +40,17 @@ struct Shown {
 Shown ShowDetails(AppRig& rig, const std::string& path) {
     Shown shown;
     rig.ui.backend.AnswerModal(res::kIddChannelDetails, [&](ui::Dialog& d, ui::Driver& driver) {
-        shown.programLabel = d.GetText(1053).value_or("?");
-        shown.totalLabel = d.GetText(1055).value_or("?");
-        const ui::Control* grid = d.Find(1058);
+        shown.programLabel = d.GetText(channel_details::kProgramName).value_or("?");
+        shown.totalLabel = d.GetText(channel_details::kChannelTotal).value_or("?");
+        const ui::Control* grid = d.Find(channel_details::kSheet);
         if (grid != nullptr) {
             shown.calls = grid->sheetCalls;
             shown.columns = grid->columns;
             shown.gridRows = grid->gridRows;
             for (const auto& [at, text] : grid->cells) shown.cells[{at.first + 1, at.second + 1}] = text;
         }
-        shown.okVisible = d.IsVisible(2);
-        EXPECT_TRUE(driver.Click(d, 2));
+        shown.okVisible = d.IsVisible(channel_details::kOk);
+        EXPECT_TRUE(driver.Click(d, channel_details::kOk));
     });
     vexa::CChannelDetailsDlg dialog(rig.Engine(), path);
     EXPECT_EQ(dialog.DoModal(), ui::kIdCancel);

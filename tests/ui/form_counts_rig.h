@@ -7,12 +7,17 @@
 #include <string>
 
 #include "vexa/engine/error_catalogue.h"
+#include "vexa/res/control_ids.h"
 
 namespace uitest {
 
 // The form's boxes in form-counter order.
-inline constexpr int kFormBoxes[vexa::kFormCounters] = {1047, 1048, 1049, 1050, 1051, 1052, 1053,
-                                                        1061, 1062, 1025, 1041, 1065, 1066};
+inline constexpr int kFormBoxes[vexa::kFormCounters] = {
+    vexa::res::form::kSyncErrors,        vexa::res::form::kSequenceErrors,    vexa::res::form::kPacketLenErrors,
+    vexa::res::form::kDataLenErrors,     vexa::res::form::kDataErrors,        vexa::res::form::kTimeErrors,
+    vexa::res::form::kOverflowErrors,    vexa::res::form::kConsistencyErrors, vexa::res::form::kSimDataErrors,
+    vexa::res::form::kInvalidTimeErrors, vexa::res::form::kHdrChecksumErrors, vexa::res::form::kDataChecksumErrors,
+    vexa::res::form::kDataVersionErrors};
 
 struct FormCounts {
     std::array<int, vexa::kFormCounters> boxes{};

@@ -16,6 +16,7 @@
 #include "tests/ui/ui_fixture.h"
 #include "vexa/engine/engine_state.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/startup_names.h"
 #include "vexa/ui/settings.h"
@@ -25,6 +26,7 @@
 #include "vexa/ui/vexa_view.h"
 
 namespace {
+namespace form = vexa::res::form;
 using platform::Hive;
 using uitest::HeadlessUi;
 using uitest::TempRegistry;
@@ -88,8 +90,8 @@ TEST(FormView, CommandsFollowTheRun) {
     const Row rows[] = {
         {{res::kCmdOpenFiles}, true, false, true},
         {{res::kCmdCloseFiles}, false, true, false},
-        {{res::kCmdValidate, 1069}, false, true, false},
-        {{res::kCmdStop, 1070}, false, true, false},
+        {{res::kCmdValidate, form::kValidate}, false, true, false},
+        {{res::kCmdStop, form::kStop}, false, true, false},
         {{res::kCmdViewOutputFile, res::kCmdViewSummaryFile}, false, true, true},
         {{res::kCmdResetCounters, res::kCmdViewErrorList}, true, true, true},
     };
@@ -106,7 +108,7 @@ TEST(FormView, CommandsFollowTheRun) {
     check("before open", &Row::beforeOpen);
     ASSERT_TRUE(rig.Open());
     check("after open", &Row::afterOpen);
-    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), 1069));
+    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), form::kValidate));
     ASSERT_TRUE(rig.WaitForRunEnd());
     EXPECT_TRUE(rig.View().LastRunEnd()->completed);
     check("after completion", &Row::afterCompletion);
@@ -116,7 +118,7 @@ TEST(FormView, CommandsFollowTheRun) {
 TEST(FormView, TimerShowsEveryControlFromTheSnapshot) {
     FormRig rig;
     ASSERT_TRUE(rig.Start());
-    EXPECT_EQ(*rig.View().GetText(1059), "0") << "the TMATS box before any Open";
+    EXPECT_EQ(*rig.View().GetText(form::kTmatsErrors), "0") << "the TMATS box before any Open";
     ASSERT_TRUE(rig.Open());
     ASSERT_TRUE(rig.ui.driver.Command(res::kCmdValidate));
     ASSERT_TRUE(rig.WaitForRunEnd());
@@ -131,15 +133,26 @@ TEST(FormView, TimerShowsEveryControlFromTheSnapshot) {
         std::string expected;
     };
     std::vector<TextRow> texts = {
-        {1004, s.Text(DisplayText::source)},      {1006, s.Text(DisplayText::log)},
-        {1019, s.Text(DisplayText::selectedChannel)}, {1029, s.Text(DisplayText::dataType)},
-        {1008, s.Text(DisplayText::relTime)},     {1037, s.Text(DisplayText::irigTime)},
-        {1092, s.Text(DisplayText::versionInfo)}, {1059, s.Text(DisplayText::tmatsErrors)},
-        {1026, std::to_string(s.packetCountAll)}, {1030, std::to_string(s.packetCountSelected)},
-        {1010, std::to_string(s.packetSeqAll)},   {1034, std::to_string(s.packetSeqSelected)},
-        {1012, ui::FormatFloat(s.efficiencyAll)}, {1035, ui::FormatFloat(s.efficiencySelected)},
+        {form::kSource, s.Text(DisplayText::source)},
+        {form::kLog, s.Text(DisplayText::log)},
+        {form::kSelectedChannel, s.Text(DisplayText::selectedChannel)},
+        {form::kDataType, s.Text(DisplayText::dataType)},
+        {form::kRelTime, s.Text(DisplayText::relTime)},
+        {form::kIrigTime, s.Text(DisplayText::irigTime)},
+        {form::kVersionInfo, s.Text(DisplayText::versionInfo)},
+        {form::kTmatsErrors, s.Text(DisplayText::tmatsErrors)},
+        {form::kPacketCountAll, std::to_string(s.packetCountAll)},
+        {form::kPacketCountSelected, std::to_string(s.packetCountSelected)},
+        {form::kPacketSeqAll, std::to_string(s.packetSeqAll)},
+        {form::kPacketSeqSelected, std::to_string(s.packetSeqSelected)},
+        {form::kEfficiencyAll, ui::FormatFloat(s.efficiencyAll)},
+        {form::kEfficiencySelected, ui::FormatFloat(s.efficiencySelected)},
     };
-    const int counters[] = {1047, 1048, 1049, 1050, 1051, 1052, 1053, 1061, 1062, 1025, 1041, 1065, 1066};
+    const int counters[] = {form::kSyncErrors,        form::kSequenceErrors,    form::kPacketLenErrors,
+                            form::kDataLenErrors,     form::kDataErrors,        form::kTimeErrors,
+                            form::kOverflowErrors,    form::kConsistencyErrors, form::kSimDataErrors,
+                            form::kInvalidTimeErrors, form::kHdrChecksumErrors, form::kDataChecksumErrors,
+                            form::kDataVersionErrors};
     for (int i = 0; i < vexa::kFormCounters; ++i)
         texts.push_back({counters[i], std::to_string(s.errorCounters[static_cast<std::size_t>(i)])});
     for (const TextRow& t : texts) EXPECT_EQ(*rig.View().GetText(t.id), t.expected) << t.id;
@@ -159,13 +172,17 @@ TEST(FormView, SelectedChannelColumnFollowsTheOpen) {
     const Case cases[] = {{"all channels", 0, false}, {"one channel", 3, true}, {"all again", 0, false}};
     FormRig rig;
     ASSERT_TRUE(rig.Start());
-    for (int id : {1030, 1032, 1034, 1035}) EXPECT_FALSE(rig.View().IsVisible(id)) << id;
-    EXPECT_TRUE(rig.View().IsVisible(1029));
+    for (int id :
+         {form::kPacketCountSelected, form::kSelectedHeading, form::kPacketSeqSelected, form::kEfficiencySelected})
+        EXPECT_FALSE(rig.View().IsVisible(id)) << id;
+    EXPECT_TRUE(rig.View().IsVisible(form::kDataType));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(rig.Open(c.channel));
-        for (int id : {1030, 1032, 1034, 1035}) EXPECT_EQ(rig.View().IsVisible(id), c.shown) << id;
-        EXPECT_TRUE(rig.View().IsVisible(1029)) << "never hidden";
+        for (int id :
+             {form::kPacketCountSelected, form::kSelectedHeading, form::kPacketSeqSelected, form::kEfficiencySelected})
+            EXPECT_EQ(rig.View().IsVisible(id), c.shown) << id;
+        EXPECT_TRUE(rig.View().IsVisible(form::kDataType)) << "never hidden";
         ASSERT_TRUE(rig.ui.driver.Command(res::kCmdCloseFiles));
     }
 }
@@ -288,15 +305,15 @@ TEST(FormView, ResetDuringARunZeroesTheBoxesWhileCountingGoesOn) {
     ASSERT_TRUE(ch10gen::WriteStream(rig.recording, 48u << 20));
     ASSERT_TRUE(rig.Start());
     ASSERT_TRUE(rig.Open());
-    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), 1069));
+    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), form::kValidate));
     rig.Controller().Errors().Bump(vexa::FormCounter::syncErrors, 4);
     ASSERT_TRUE(rig.ui.driver.FireTimer(rig.View(), vexa::kFormTimerId));
-    ASSERT_EQ(*rig.View().GetText(1047), "4");
-    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), 1068));
-    EXPECT_EQ(*rig.View().GetText(1047), "0");
+    ASSERT_EQ(*rig.View().GetText(form::kSyncErrors), "4");
+    ASSERT_TRUE(rig.ui.driver.Click(rig.View(), form::kReset));
+    EXPECT_EQ(*rig.View().GetText(form::kSyncErrors), "0");
     ASSERT_TRUE(rig.WaitForRunEnd());
     ASSERT_TRUE(rig.ui.driver.FireTimer(rig.View(), vexa::kFormTimerId));
-    EXPECT_NE(*rig.View().GetText(1026), "0") << "packet counts are not reset";
+    EXPECT_NE(*rig.View().GetText(form::kPacketCountAll), "0") << "packet counts are not reset";
 }
 
 }  // namespace

@@ -12,10 +12,12 @@
 #include "tests/support/program_run.h"
 #include "tests/ui/open_files_rig.h"
 #include "tools/sample_recording.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/ui/headless_choices.h"
 #include "vexa/ui/headless_options.h"
 
 namespace {
+namespace open_files = vexa::res::open_files;
 
 using uitest::OpenRig;
 namespace res = vexa::res;
@@ -192,7 +194,7 @@ std::string LogThroughWindow(const std::string& source, const std::string& out) 
     rig.SetUser("OutputDir1", out);
     EXPECT_TRUE(rig.Start({source}));
     rig.ui.backend.AnswerModal(res::kIddOpenFiles, [&](ui::Dialog& d, ui::Driver& driver) {
-        EXPECT_TRUE(driver.Click(d, 1059));
+        EXPECT_TRUE(driver.Click(d, open_files::kBodyChecks));
         EXPECT_TRUE(driver.Click(d, ui::kIdOk));
     });
     EXPECT_TRUE(rig.OpenAndValidate());

@@ -12,10 +12,14 @@
 
 #include "tests/ui/form_counts_rig.h"
 #include "tests/ui/open_files_rig.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/ui/select_dir_dlg.h"
 #include "vexa/engine/error_catalogue.h"
 
 namespace {
+namespace form = vexa::res::form;
+namespace open_files = vexa::res::open_files;
+namespace select_dir = vexa::res::select_dir;
 using uitest::Channel;
 using uitest::OpenRig;
 using uitest::SetupRecord;
@@ -78,25 +82,25 @@ TEST(HeadlessUiRun, OpenValidateAndTheFormAgreeWithTheLog) {
     // Select Directory: the temporary directory is opened level by level from the root.
     rig.ui.backend.AnswerModal(res::kIddSelectDir, [&](ui::Dialog& d, ui::Driver& driver) {
         ui::TreeHandle at = ui::kTreeRoot;
-        for (ui::TreeHandle h : d.TreeChildren(1085, at))
-            if (d.TreeGet(1085, h)->text == "/") at = h;
-        ASSERT_TRUE(driver.ExpandTree(d, 1085, at));
+        for (ui::TreeHandle h : d.TreeChildren(select_dir::kTree, at))
+            if (d.TreeGet(select_dir::kTree, h)->text == "/") at = h;
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, at));
         for (const auto& part : std::filesystem::path(out).relative_path()) {
             ui::TreeHandle next = ui::kTreeRoot;
-            for (ui::TreeHandle h : d.TreeChildren(1085, at))
-                if (d.TreeGet(1085, h)->text == vexa::FormatItemName(part.string())) next = h;
+            for (ui::TreeHandle h : d.TreeChildren(select_dir::kTree, at))
+                if (d.TreeGet(select_dir::kTree, h)->text == vexa::FormatItemName(part.string())) next = h;
             ASSERT_NE(next, ui::kTreeRoot) << part;
-            ASSERT_TRUE(driver.ExpandTree(d, 1085, next));
+            ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, next));
             at = next;
         }
         ASSERT_TRUE(driver.Click(d, ui::kIdOk));
     });
     rig.ui.backend.AnswerModal(res::kIddOpenFiles, [&](ui::Dialog& d, ui::Driver& driver) {
-        ASSERT_TRUE(driver.Click(d, 1084));
-        ASSERT_TRUE(driver.Click(d, 1023));
+        ASSERT_TRUE(driver.Click(d, open_files::kSourceFileKind));
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseSourceFile));
         driver.Pump();
-        ASSERT_TRUE(driver.Click(d, 1027));
-        EXPECT_EQ(*d.GetText(1026), out + "/");
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseOutputDir));
+        EXPECT_EQ(*d.GetText(open_files::kOutputDir), out + "/");
         ASSERT_TRUE(driver.Click(d, ui::kIdOk));
         ASSERT_TRUE(d.Ended()) << (rig.BoxTexts().empty() ? "" : rig.BoxTexts().back());
     });
@@ -108,11 +112,11 @@ TEST(HeadlessUiRun, OpenValidateAndTheFormAgreeWithTheLog) {
     const std::string log = ch10fix::ReadText(out + "/validate.log");
     EXPECT_EQ(log.substr(0, log.find("\r\n")), std::string(vexa::kTitle));
     vexa::CVexaView& view = rig.View();
-    EXPECT_EQ(*view.GetText(1026), std::to_string(recording.packets));
+    EXPECT_EQ(*view.GetText(form::kPacketCountAll), std::to_string(recording.packets));
     const CHAN_INFO* info = rig.E().TmatsInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_GT(info->FindingCount, 0);
-    EXPECT_EQ(*view.GetText(1059), std::to_string(info->FindingCount));
+    EXPECT_EQ(*view.GetText(form::kTmatsErrors), std::to_string(info->FindingCount));
 
     // Every box against the log's numbered findings through the catalogue.
     const uitest::FormCounts fromLog = uitest::FormCountsFromLog(log);
@@ -132,8 +136,8 @@ TEST(HeadlessUiRun, OpenValidateAndTheFormAgreeWithTheLog) {
         {res::kCmdResetCounters, true},  {res::kCmdViewErrorList, true},
     };
     for (const Row& r : rows) EXPECT_EQ(frame.UpdateCommand(r.id).enabled, r.enabled) << r.id;
-    EXPECT_FALSE(view.IsEnabled(1069));
-    EXPECT_FALSE(view.IsEnabled(1070));
+    EXPECT_FALSE(view.IsEnabled(form::kValidate));
+    EXPECT_FALSE(view.IsEnabled(form::kStop));
 }
 
 }  // namespace

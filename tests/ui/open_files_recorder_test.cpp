@@ -15,9 +15,11 @@
 #include "tests/support/image_rig.h"
 #include "tests/support/standin_rig.h"
 #include "tests/ui/open_files_rig.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/ui/open_files_lists.h"
 
 namespace {
+namespace open_files = vexa::res::open_files;
 using uitest::OpenRig;
 using uitest::SetupRecord;
 using vexa::COpenFilesDlg;
@@ -97,41 +99,41 @@ TEST(OpenFilesRecorder, DrivesFilesAndSizes) {
     rig.SetUser("InputType", "1");
     ASSERT_TRUE(rig.Start());
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
-        ASSERT_TRUE(d.IsEnabled(1094));
-        ASSERT_TRUE(driver.Click(d, 1094));
+        ASSERT_TRUE(d.IsEnabled(open_files::kOpenRmm));
+        ASSERT_TRUE(driver.Click(d, open_files::kOpenRmm));
         vexa::CRunConfig& config = rig.E().runConfig;
         EXPECT_EQ(fake.closes, 1);
-        EXPECT_EQ(Entries(d, 1022), (std::vector<std::string>{"1:  VOL1", "3:  VOL3", "12:  V12"}));
-        EXPECT_EQ(*d.GetText(1022), "1:  VOL1");
-        EXPECT_EQ(Entries(d, 1016), std::vector<std::string>{"one.ch10"});
+        EXPECT_EQ(Entries(d, open_files::kSourceDir), (std::vector<std::string>{"1:  VOL1", "3:  VOL3", "12:  V12"}));
+        EXPECT_EQ(*d.GetText(open_files::kSourceDir), "1:  VOL1");
+        EXPECT_EQ(Entries(d, open_files::kSourceFile), std::vector<std::string>{"one.ch10"});
         EXPECT_EQ(config.sourceIsRecorder, 1);
         EXPECT_EQ(config.recorderDrive, 0);
-        EXPECT_TRUE(d.GetCheck(1083));
-        EXPECT_FALSE(d.GetCheck(1095));
-        EXPECT_TRUE(d.IsEnabled(1095));
+        EXPECT_TRUE(d.GetCheck(open_files::kSourceDirKind));
+        EXPECT_FALSE(d.GetCheck(open_files::kOpenDisk));
+        EXPECT_TRUE(d.IsEnabled(open_files::kOpenDisk));
 
         // A file further down, then another drive: the index starts again.
-        ASSERT_TRUE(driver.SelectCombo(d, 1022, 2));
+        ASSERT_TRUE(driver.SelectCombo(d, open_files::kSourceDir, 2));
         EXPECT_EQ(fake.asked.back(), "12");
         EXPECT_EQ(config.recorderDrive, 11);
         ASSERT_EQ(config.sourceFiles.size(), static_cast<std::size_t>(QUILLON_MAX_FILES));
         ASSERT_EQ(config.recorderFileSizes.size(), config.sourceFiles.size());
         for (std::size_t i = 0; i < config.sourceFiles.size(); ++i)
             EXPECT_EQ(config.recorderFileSizes[i], fake.files["12"][i].second) << config.sourceFiles[i];
-        d.Enable(1016, true);
-        ASSERT_TRUE(driver.SelectCombo(d, 1016, 226));
+        d.Enable(open_files::kSourceFile, true);
+        ASSERT_TRUE(driver.SelectCombo(d, open_files::kSourceFile, 226));
         EXPECT_EQ(config.currentFileIndex, 226);
-        ASSERT_TRUE(driver.SelectCombo(d, 1022, 0));
+        ASSERT_TRUE(driver.SelectCombo(d, open_files::kSourceDir, 0));
         EXPECT_EQ(config.currentFileIndex, 0);
         EXPECT_EQ(config.recorderDrive, 0);
         EXPECT_EQ(config.sourceFiles, std::vector<std::string>{"one.ch10"});
         EXPECT_EQ(config.recorderFileSizes, std::vector<int64_t>{100});
 
         // Back to the disk: the drive's files go.
-        ASSERT_TRUE(driver.Click(d, 1095));
+        ASSERT_TRUE(driver.Click(d, open_files::kOpenDisk));
         EXPECT_EQ(config.sourceIsRecorder, 0);
-        EXPECT_EQ(d.ComboCount(1016), 0);
-        EXPECT_FALSE(d.GetCheck(1094));
+        EXPECT_EQ(d.ComboCount(open_files::kSourceFile), 0);
+        EXPECT_FALSE(d.GetCheck(open_files::kOpenRmm));
     });
 }
 
@@ -154,9 +156,9 @@ TEST(OpenFilesRecorder, NoDrivesAfterADirectoryScan) {
     ASSERT_EQ(rig.E().runConfig.sourceFiles.size(), 1u);
     std::size_t before = 0;
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
-        ASSERT_TRUE(driver.Click(d, 1094));
-        EXPECT_EQ(d.ComboCount(1022), 0);
-        EXPECT_EQ(d.ComboCount(1016), 0);
+        ASSERT_TRUE(driver.Click(d, open_files::kOpenRmm));
+        EXPECT_EQ(d.ComboCount(open_files::kSourceDir), 0);
+        EXPECT_EQ(d.ComboCount(open_files::kSourceFile), 0);
         EXPECT_TRUE(rig.E().runConfig.sourceFiles.empty());
         EXPECT_EQ(rig.E().runConfig.recorderDrive, -1);
         before = rig.ui.backend.Boxes().size();
@@ -181,9 +183,9 @@ TEST(OpenFilesRecorder, StoredDriveEntryEntersRecorderMode) {
     rig.SetUser("SourceDir1", "1:x");
     ASSERT_TRUE(rig.Start());
     rig.Run([&](COpenFilesDlg& d, ui::Driver&) {
-        EXPECT_TRUE(d.GetCheck(1094));
+        EXPECT_TRUE(d.GetCheck(open_files::kOpenRmm));
         EXPECT_EQ(rig.E().runConfig.sourceIsRecorder, 1);
-        EXPECT_EQ(Entries(d, 1022), std::vector<std::string>{"2:  TWO"});
+        EXPECT_EQ(Entries(d, open_files::kSourceDir), std::vector<std::string>{"2:  TWO"});
         EXPECT_EQ(rig.E().runConfig.recorderDrive, 1);
     });
 }
@@ -245,10 +247,10 @@ TEST_F(OpenFilesRecorderStandin, DriveThreeRunsAsType103) {
         ASSERT_TRUE(rig.Start());
         const std::string hiveBefore = ch10fix::ReadText(rig.reg.UserFile());
         rig.ui.backend.AnswerModal(vexa::res::kIddOpenFiles, [&](ui::Dialog& d, ui::Driver& driver) {
-            ASSERT_TRUE(driver.Click(d, 1094));
-            ASSERT_EQ(Entries(d, 1022), (std::vector<std::string>{"1:  FIRST", "3:  THIRD"}));
-            ASSERT_TRUE(driver.SelectCombo(d, 1022, 1));
-            EXPECT_EQ(Entries(d, 1016), (std::vector<std::string>{"T1.ch10", "T2.ch10"}));
+            ASSERT_TRUE(driver.Click(d, open_files::kOpenRmm));
+            ASSERT_EQ(Entries(d, open_files::kSourceDir), (std::vector<std::string>{"1:  FIRST", "3:  THIRD"}));
+            ASSERT_TRUE(driver.SelectCombo(d, open_files::kSourceDir, 1));
+            EXPECT_EQ(Entries(d, open_files::kSourceFile), (std::vector<std::string>{"T1.ch10", "T2.ch10"}));
             EXPECT_EQ(rig.E().runConfig.SourceInputType(), 103);
             ASSERT_TRUE(driver.Click(d, ui::kIdOk));
             driver.Pump();

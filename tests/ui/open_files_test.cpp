@@ -12,9 +12,13 @@
 
 #include "tests/ui/open_files_rig.h"
 #include "vexa/engine/data_type_table.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/ui/open_files_lists.h"
 
 namespace {
+namespace channel_details = vexa::res::channel_details;
+namespace open_files = vexa::res::open_files;
+namespace select_dir = vexa::res::select_dir;
 using uitest::Channel;
 using uitest::OpenRig;
 using uitest::SetupRecord;
@@ -63,8 +67,8 @@ TEST(OpenFilesDialog, TolerancesAsStored) {
         }
         ASSERT_TRUE(rig.Start());
         rig.Run([&](COpenFilesDlg& d, ui::Driver&) {
-            EXPECT_EQ(*d.GetText(1069), c.shown);
-            EXPECT_EQ(*d.GetText(1071), c.shown);
+            EXPECT_EQ(*d.GetText(open_files::kTimePacketTolerance), c.shown);
+            EXPECT_EQ(*d.GetText(open_files::kIntraPacketTolerance), c.shown);
             EXPECT_EQ(rig.E().timePacketTolerance.load(), c.inForce);
             EXPECT_EQ(rig.E().intraPacketTolerance.load(), c.inForce);
         });
@@ -93,11 +97,11 @@ TEST(OpenFilesDialog, RecorderButtonRules) {
         if (c.errorList) std::ofstream(std::string(vexa::kErrorListFile)) << "list\n";
         // A machine hive that cannot be written: start-up creates no key either.
         ASSERT_TRUE(rig.Start({}, platform::HiveAccess::Never));
-        rig.Run([&](COpenFilesDlg& d, ui::Driver&) { EXPECT_EQ(d.IsEnabled(1094), c.enabled); });
+        rig.Run([&](COpenFilesDlg& d, ui::Driver&) { EXPECT_EQ(d.IsEnabled(open_files::kOpenRmm), c.enabled); });
         if (c.errorList) {
             // Off for the rest of the process, even once the file is gone.
             std::remove(std::string(vexa::kErrorListFile).c_str());
-            rig.Run([&](COpenFilesDlg& d, ui::Driver&) { EXPECT_FALSE(d.IsEnabled(1094)); });
+            rig.Run([&](COpenFilesDlg& d, ui::Driver&) { EXPECT_FALSE(d.IsEnabled(open_files::kOpenRmm)); });
             EXPECT_TRUE(vexa::UiState().recorderButtonOff);
         }
         ASSERT_EQ(::chdir(old), 0);
@@ -134,18 +138,19 @@ TEST(OpenFilesDialog, OpeningSetsKindSourceAndTmatsChoice) {
         rig.SetUser("ExternTMATS1", rig.dir.File("ext.tmt"));
         ASSERT_TRUE(rig.Start(c.withArgument ? std::vector<std::string>{recording} : std::vector<std::string>{}));
         rig.Run([&](COpenFilesDlg& d, ui::Driver&) {
-            EXPECT_EQ(d.GetCheck(1084), c.fileKind);
-            EXPECT_EQ(d.GetCheck(1083), !c.fileKind);
-            EXPECT_EQ(d.IsEnabled(1016), c.fileKind);
-            EXPECT_EQ(d.IsEnabled(1022), !c.fileKind);
+            EXPECT_EQ(d.GetCheck(open_files::kSourceFileKind), c.fileKind);
+            EXPECT_EQ(d.GetCheck(open_files::kSourceDirKind), !c.fileKind);
+            EXPECT_EQ(d.IsEnabled(open_files::kSourceFile), c.fileKind);
+            EXPECT_EQ(d.IsEnabled(open_files::kSourceDir), !c.fileKind);
             EXPECT_EQ(rig.E().runConfig.inputType, c.fileKind ? 1 : 0);
-            EXPECT_EQ(*d.GetText(1028), c.internalSelected ? vexa::kUseInternalTmats : rig.dir.File("ext.tmt"));
-            EXPECT_EQ(d.ComboCount(1028), 2);
+            EXPECT_EQ(*d.GetText(open_files::kTmatsFile),
+                      c.internalSelected ? vexa::kUseInternalTmats : rig.dir.File("ext.tmt"));
+            EXPECT_EQ(d.ComboCount(open_files::kTmatsFile), 2);
             // The command line's file goes on top and is chosen; else the first recent entry.
-            EXPECT_EQ(d.ComboSelection(1016), 0);
-            EXPECT_EQ(*d.GetText(1016), c.withArgument ? recording : rig.dir.File("recent.ch10"));
-            EXPECT_EQ(d.ComboCount(1016), c.withArgument ? 2 : 1);
-            EXPECT_EQ(*d.GetText(1085), "validate.log");
+            EXPECT_EQ(d.ComboSelection(open_files::kSourceFile), 0);
+            EXPECT_EQ(*d.GetText(open_files::kSourceFile), c.withArgument ? recording : rig.dir.File("recent.ch10"));
+            EXPECT_EQ(d.ComboCount(open_files::kSourceFile), c.withArgument ? 2 : 1);
+            EXPECT_EQ(*d.GetText(open_files::kOutputFile), "validate.log");
         });
     }
 }
@@ -162,13 +167,13 @@ TEST(OpenFilesDialog, OpeningFollowsTheFormat) {
         vexa::Engine().spaceDelimited = spaceDelimited;
         rig.E().runConfig.listAllPackets = 1;
         rig.Run([&](COpenFilesDlg& d, ui::Driver&) {
-            EXPECT_EQ(d.GetCheck(1076), spaceDelimited);
-            EXPECT_EQ(d.GetCheck(1075), !spaceDelimited);
-            EXPECT_EQ(d.IsEnabled(1051), !spaceDelimited);
-            EXPECT_EQ(d.GetCheck(1051), !spaceDelimited);
+            EXPECT_EQ(d.GetCheck(open_files::kSpaceDelimited), spaceDelimited);
+            EXPECT_EQ(d.GetCheck(open_files::kVerbose), !spaceDelimited);
+            EXPECT_EQ(d.IsEnabled(open_files::kAllPackets), !spaceDelimited);
+            EXPECT_EQ(d.GetCheck(open_files::kAllPackets), !spaceDelimited);
             EXPECT_EQ(rig.E().runConfig.listAllPackets, spaceDelimited ? 0 : 1);
-            EXPECT_EQ(d.ComboCount(1042), spaceDelimited ? 0 : 4);
-            EXPECT_TRUE(d.IsEnabled(1042));
+            EXPECT_EQ(d.ComboCount(open_files::kChannelList), spaceDelimited ? 0 : 4);
+            EXPECT_TRUE(d.IsEnabled(open_files::kChannelList));
         });
         vexa::Engine().spaceDelimited = false;
     }
@@ -188,9 +193,9 @@ TEST(OpenFilesDialog, StaleChannelIsNotKept) {
         return next;
     });
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
-        ASSERT_EQ(d.ComboCount(1042), 4);
-        const int seven = d.ComboFind(1042, d.ComboEntry(1042, 2));
-        ASSERT_TRUE(driver.SelectCombo(d, 1042, seven));
+        ASSERT_EQ(d.ComboCount(open_files::kChannelList), 4);
+        const int seven = d.ComboFind(open_files::kChannelList, d.ComboEntry(open_files::kChannelList, 2));
+        ASSERT_TRUE(driver.SelectCombo(d, open_files::kChannelList, seven));
         EXPECT_EQ(rig.E().runConfig.selectedChannel, 7);
 
         struct Step {
@@ -201,13 +206,13 @@ TEST(OpenFilesDialog, StaleChannelIsNotKept) {
         for (const Step& s : steps) {
             SCOPED_TRACE(s.source);
             chosen = {s.source};
-            ASSERT_TRUE(driver.Click(d, 1023));
+            ASSERT_TRUE(driver.Click(d, open_files::kBrowseSourceFile));
             driver.Pump();
             EXPECT_EQ(rig.E().runConfig.selectedChannel, s.selected);
-            EXPECT_EQ(d.GetText(1042)->substr(0, std::string(s.shown).size()), s.shown);
+            EXPECT_EQ(d.GetText(open_files::kChannelList)->substr(0, std::string(s.shown).size()), s.shown);
         }
         // The kind and format buttons also drop the channel.
-        for (int id : {1083, 1075, 1076}) {
+        for (int id : {open_files::kSourceDirKind, open_files::kVerbose, open_files::kSpaceDelimited}) {
             SCOPED_TRACE(id);
             rig.E().runConfig.selectedChannel = 3;
             ASSERT_TRUE(driver.Click(d, id));
@@ -227,55 +232,59 @@ TEST(OpenFilesDialog, LimitsTolerancesAndOptions) {
             int expected;
             bool box;
         } cases[] = {
-            {1063, "999", 999, false}, {1063, "1000", 999, true}, {1063, "", 0, false},
-            {1062, "12", 12, false},   {1062, "5000", 12, true},
+            {open_files::kMaxErrorsPerChannel, "999", 999, false},
+            {open_files::kMaxErrorsPerChannel, "1000", 999, true},
+            {open_files::kMaxErrorsPerChannel, "", 0, false},
+            {open_files::kMaxErrorsPerPacket, "12", 12, false},
+            {open_files::kMaxErrorsPerPacket, "5000", 12, true},
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(std::to_string(c.id) + " " + c.typed);
             const std::size_t before = rig.ui.backend.Boxes().size();
             // Both are disabled until body checks are on.
             if (!d.IsEnabled(c.id)) {
-                ASSERT_TRUE(driver.Click(d, 1059));
+                ASSERT_TRUE(driver.Click(d, open_files::kBodyChecks));
             }
             ASSERT_TRUE(driver.Type(d, c.id, c.typed));
-            EXPECT_EQ((c.id == 1063 ? errors.maxErrorsPerChannel : errors.maxErrorsPerPacket).load(), c.expected);
+            const bool perChannel = c.id == open_files::kMaxErrorsPerChannel;
+            EXPECT_EQ((perChannel ? errors.maxErrorsPerChannel : errors.maxErrorsPerPacket).load(), c.expected);
             EXPECT_EQ(rig.BoxTexts(before),
                       c.box ? std::vector<std::string>{"Please enter number from 0 to 999"} : std::vector<std::string>{});
         }
-        ASSERT_TRUE(driver.Type(d, 1069, "40"));
-        ASSERT_TRUE(driver.Type(d, 1071, "7"));
+        ASSERT_TRUE(driver.Type(d, open_files::kTimePacketTolerance, "40"));
+        ASSERT_TRUE(driver.Type(d, open_files::kIntraPacketTolerance, "7"));
         EXPECT_EQ(rig.E().timePacketTolerance.load(), 40);
         EXPECT_EQ(rig.E().intraPacketTolerance.load(), 7);
 
         // Body checks and the simulated channels: the cascade.
         vexa::CRunConfig& config = rig.E().runConfig;
         EXPECT_EQ(config.validateBodies, 1);
-        ASSERT_TRUE(driver.Click(d, 1061));
+        ASSERT_TRUE(driver.Click(d, open_files::kSimulatedPcm));
         EXPECT_EQ(config.validateSimPcm, 1);
-        ASSERT_TRUE(driver.Click(d, 1059));  // off: both simulated kinds go
+        ASSERT_TRUE(driver.Click(d, open_files::kBodyChecks));  // off: both simulated kinds go
         EXPECT_EQ(config.validateBodies, 0);
         EXPECT_EQ(config.validateSimPcm, 0);
-        EXPECT_FALSE(d.GetCheck(1061));
-        EXPECT_FALSE(d.IsEnabled(1061));
-        EXPECT_FALSE(d.IsEnabled(1062));
-        d.Enable(1067, true);  // a simulated kind turns the body checks back on
-        ASSERT_TRUE(driver.Click(d, 1067));
+        EXPECT_FALSE(d.GetCheck(open_files::kSimulatedPcm));
+        EXPECT_FALSE(d.IsEnabled(open_files::kSimulatedPcm));
+        EXPECT_FALSE(d.IsEnabled(open_files::kMaxErrorsPerPacket));
+        d.Enable(open_files::kSimulated1553, true);  // a simulated kind turns the body checks back on
+        ASSERT_TRUE(driver.Click(d, open_files::kSimulated1553));
         EXPECT_EQ(config.validateBodies, 1);
         EXPECT_EQ(config.validateSim1553, 1);
-        EXPECT_TRUE(d.GetCheck(1059));
-        EXPECT_TRUE(d.IsEnabled(1062));
+        EXPECT_TRUE(d.GetCheck(open_files::kBodyChecks));
+        EXPECT_TRUE(d.IsEnabled(open_files::kMaxErrorsPerPacket));
 
         // Space Delimited turns "all packets" off.
-        ASSERT_TRUE(driver.Click(d, 1051));
+        ASSERT_TRUE(driver.Click(d, open_files::kAllPackets));
         EXPECT_EQ(config.listAllPackets, 1);
-        ASSERT_TRUE(driver.Click(d, 1076));
+        ASSERT_TRUE(driver.Click(d, open_files::kSpaceDelimited));
         EXPECT_EQ(config.listAllPackets, 0);
-        EXPECT_FALSE(d.GetCheck(1051));
-        EXPECT_FALSE(d.IsEnabled(1051));
+        EXPECT_FALSE(d.GetCheck(open_files::kAllPackets));
+        EXPECT_FALSE(d.IsEnabled(open_files::kAllPackets));
         EXPECT_TRUE(vexa::Engine().spaceDelimited);
-        ASSERT_TRUE(driver.Click(d, 1075));
+        ASSERT_TRUE(driver.Click(d, open_files::kVerbose));
         EXPECT_FALSE(vexa::Engine().spaceDelimited);
-        EXPECT_TRUE(d.IsEnabled(1051));
+        EXPECT_TRUE(d.IsEnabled(open_files::kAllPackets));
     });
     vexa::Engine().spaceDelimited = false;
 }
@@ -296,16 +305,16 @@ TEST(OpenFilesDialog, SourceFileDialog) {
     });
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
         answers = {recording, tmats, caseOnly};
-        ASSERT_TRUE(driver.Click(d, 1023));
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseSourceFile));
         driver.Pump();
-        ASSERT_TRUE(driver.Click(d, 1029));
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseTmats));
         driver.Pump();
-        EXPECT_EQ(*d.GetText(1028), tmats);
-        ASSERT_TRUE(driver.Click(d, 1023));  // a source again: internal TMATS again
+        EXPECT_EQ(*d.GetText(open_files::kTmatsFile), tmats);
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseSourceFile));  // a source again: internal TMATS again
         driver.Pump();
-        EXPECT_EQ(*d.GetText(1028), vexa::kUseInternalTmats);
-        EXPECT_EQ(d.ComboCount(1016), 2) << "a case-only difference is another file";
-        EXPECT_EQ(d.ComboEntry(1016, 0), caseOnly);
+        EXPECT_EQ(*d.GetText(open_files::kTmatsFile), vexa::kUseInternalTmats);
+        EXPECT_EQ(d.ComboCount(open_files::kSourceFile), 2) << "a case-only difference is another file";
+        EXPECT_EQ(d.ComboEntry(open_files::kSourceFile, 0), caseOnly);
     });
     const auto& requests = rig.ui.backend.FileDialogs();
     ASSERT_EQ(requests.size(), 3u);
@@ -338,17 +347,19 @@ TEST(OpenFilesDialog, FailedOkKeepsTheDialogOpen) {
     const Case cases[] = {
         {"missing TMATS file", 1, "good.ch10", "missing.tmt", "empty", {"TMATS file does not exist!"}, "", 0},
         {"no channel record", 1, "garbage.ch10", nullptr, "empty", {reason, "Please select a valid source file"}, "",
-         1016},
-        {"empty source", 1, "", nullptr, "empty", {"Please select a valid source file"}, "", 1016},
+         open_files::kSourceFile},
+        {"empty source", 1, "", nullptr, "empty", {"Please select a valid source file"}, "", open_files::kSourceFile},
         {"unopenable source", 1, "missing.ch10", nullptr, "empty", {reason, "Please select a valid source file"}, "",
-         1016},
-        // 1016 is disabled for a directory source: the focus cannot go there.
+         open_files::kSourceFile},
+        // The source file list is disabled for a directory source: the focus cannot go there.
         {"no recordings in the directory", 0, "", nullptr, "empty", {"Can't find source file(s)."}, "Kelvane", 0},
         {"first file without a setup record", 0, "", nullptr, "bad", {reason, "Please select a valid source file"}, "",
-         1022},
+         open_files::kSourceDir},
         // A new user's empty text would name the root: nothing is scanned.
-        {"no source directory", 0, "", nullptr, nullptr, {"Empty or Invalid Directory."}, "Kelvane", 1022},
-        {"blank source directory", 0, "", nullptr, "  ", {"Empty or Invalid Directory."}, "Kelvane", 1022},
+        {"no source directory", 0, "", nullptr, nullptr, {"Empty or Invalid Directory."}, "Kelvane",
+         open_files::kSourceDir},
+        {"blank source directory", 0, "", nullptr, "  ", {"Empty or Invalid Directory."}, "Kelvane",
+         open_files::kSourceDir},
         {"the log would overwrite the recording", 1, "good.ch10", nullptr, "empty", {"The output file '"}, "Kelvane",
          0, "good.ch10"},
     };
@@ -415,25 +426,25 @@ TEST(OpenFilesDialog, DirectoryButtonsUseSelectDirectory) {
     std::string startedAt;
     std::string pick;
     rig.ui.backend.AnswerModal(vexa::res::kIddSelectDir, [&](ui::Dialog& d, ui::Driver& driver) {
-        startedAt = *d.GetText(1086);
+        startedAt = *d.GetText(select_dir::kPathText);
         // The start path is open; its child is chosen by the user.
-        ui::TreeHandle at = d.TreeSelection(1085);
-        for (ui::TreeHandle h : d.TreeChildren(1085, at))
-            if (d.TreeGet(1085, h)->text == pick) {
-                ASSERT_TRUE(driver.SelectTree(d, 1085, h));
+        ui::TreeHandle at = d.TreeSelection(select_dir::kTree);
+        for (ui::TreeHandle h : d.TreeChildren(select_dir::kTree, at))
+            if (d.TreeGet(select_dir::kTree, h)->text == pick) {
+                ASSERT_TRUE(driver.SelectTree(d, select_dir::kTree, h));
             }
         ASSERT_TRUE(driver.Click(d, ui::kIdOk));
     });
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
         pick = "src";
-        ASSERT_TRUE(driver.Click(d, 1025));
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseSourceDir));
         EXPECT_EQ(startedAt, rig.dir.Path() + "/");
-        EXPECT_EQ(*d.GetText(1022), src + "/");
-        EXPECT_EQ(d.ComboEntry(1022, 0), src + "/");
+        EXPECT_EQ(*d.GetText(open_files::kSourceDir), src + "/");
+        EXPECT_EQ(d.ComboEntry(open_files::kSourceDir, 0), src + "/");
         EXPECT_EQ(rig.E().runConfig.sourceDir, src + "/");
         pick = "out";
-        ASSERT_TRUE(driver.Click(d, 1027));
-        EXPECT_EQ(*d.GetText(1026), out + "/");
+        ASSERT_TRUE(driver.Click(d, open_files::kBrowseOutputDir));
+        EXPECT_EQ(*d.GetText(open_files::kOutputDir), out + "/");
     });
     EXPECT_EQ(rig.User("SourceDir1"), src + "/");
     EXPECT_EQ(rig.User("OutputDir1"), out + "/");
@@ -451,24 +462,24 @@ TEST(OpenFilesDialog, DetailsShowsTheChosenSourcesChannels) {
     std::string program, total;
     std::vector<std::string> firstColumn;
     rig.ui.backend.AnswerModal(vexa::res::kIddChannelDetails, [&](ui::Dialog& d, ui::Driver& driver) {
-        program = d.GetText(1053).value_or("?");
-        total = d.GetText(1055).value_or("?");
+        program = d.GetText(channel_details::kProgramName).value_or("?");
+        total = d.GetText(channel_details::kChannelTotal).value_or("?");
         firstColumn.clear();
-        if (const ui::Control* grid = d.Find(1058))
+        if (const ui::Control* grid = d.Find(channel_details::kSheet))
             for (const auto& [at, text] : grid->cells)
                 if (at.second == 0) firstColumn.push_back(text);
-        EXPECT_TRUE(driver.Click(d, 2));
+        EXPECT_TRUE(driver.Click(d, channel_details::kOk));
     });
     rig.Run([&](COpenFilesDlg& d, ui::Driver& driver) {
-        ASSERT_TRUE(d.IsEnabled(1052));
-        ASSERT_TRUE(driver.Click(d, 1052));
+        ASSERT_TRUE(d.IsEnabled(open_files::kDetails));
+        ASSERT_TRUE(driver.Click(d, open_files::kDetails));
         EXPECT_EQ(program, "Program Name: FIRST");
         EXPECT_EQ(total, "Total Number of Channels: 3");
         EXPECT_EQ(firstColumn, (std::vector<std::string>{"3", "7", "12"}));
         // A source chosen without the list being read again is the one shown.
-        ASSERT_TRUE(d.ComboSelect(1016, 1));
-        ASSERT_EQ(*d.GetText(1016), second);
-        ASSERT_TRUE(driver.Click(d, 1052));
+        ASSERT_TRUE(d.ComboSelect(open_files::kSourceFile, 1));
+        ASSERT_EQ(*d.GetText(open_files::kSourceFile), second);
+        ASSERT_TRUE(driver.Click(d, open_files::kDetails));
         EXPECT_EQ(program, "Program Name: SECOND");
         EXPECT_EQ(total, "Total Number of Channels: 1");
         EXPECT_EQ(firstColumn, (std::vector<std::string>{"25"}));
@@ -503,11 +514,11 @@ TEST(OpenFilesDialog, OkThroughOpenStoresAndRuns) {
     ASSERT_TRUE(rig.Start({withSeven}));
     rig.ui.backend.AnswerModal(vexa::res::kIddOpenFiles, [&](ui::Dialog& d, ui::Driver& driver) {
         // Channel 7 chosen, then the format buttons drop it: all channels run.
-        ASSERT_TRUE(driver.SelectCombo(d, 1042, 2));
+        ASSERT_TRUE(driver.SelectCombo(d, open_files::kChannelList, 2));
         ASSERT_EQ(rig.E().runConfig.selectedChannel, 7);
-        ASSERT_TRUE(driver.Click(d, 1075));
-        ASSERT_TRUE(driver.Type(d, 1074, "7"));
-        ASSERT_TRUE(driver.Type(d, 1085, "run.log"));
+        ASSERT_TRUE(driver.Click(d, open_files::kVerbose));
+        ASSERT_TRUE(driver.Type(d, open_files::kMaxSameError, "7"));
+        ASSERT_TRUE(driver.Type(d, open_files::kOutputFile, "run.log"));
         rig.E().intraPacketTolerance = -3;
         ASSERT_TRUE(driver.Click(d, ui::kIdOk));
         EXPECT_TRUE(d.Ended());

@@ -6,10 +6,14 @@
 #include <set>
 #include <sstream>
 
+#include "platform/ui/backend.h"
 #include "platform/ui/resource.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 
 namespace {
+namespace form = vexa::res::form;
+namespace open_files = vexa::res::open_files;
 namespace res = vexa::res;
 
 // Width, height, colours and characters per pixel of an XPM, and whether
@@ -79,13 +83,20 @@ TEST(Resources, TemplatesAddressEachControlOnce) {
         }
     }
     // The form's addressed controls: the boxes and texts the view exchanges and its buttons.
-    const ui::DialogTemplate* form = res::Resources().Dialog(res::kIddForm);
+    const ui::DialogTemplate* formTemplate = res::Resources().Dialog(res::kIddForm);
     std::set<int> ids;
-    for (const ui::ControlTemplate& c : form->controls)
+    for (const ui::ControlTemplate& c : formTemplate->controls)
         if (c.id >= 0) ids.insert(c.id);
-    const std::set<int> expected{1004, 1006, 1092, 1019, 1029, 1037, 1008, 1026, 1030, 1032, 1010, 1034, 1012,
-                                 1035, 1059, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1061, 1062, 1025,
-                                 1041, 1065, 1066, 1069, 1070, 1068, 1024, 1013, 1014, 1015, 1016};
+    const std::set<int> expected{
+        form::kSource, form::kLog, form::kVersionInfo, form::kSelectedChannel,
+        form::kDataType, form::kIrigTime, form::kRelTime, form::kPacketCountAll,
+        form::kPacketCountSelected, form::kSelectedHeading, form::kPacketSeqAll, form::kPacketSeqSelected,
+        form::kEfficiencyAll, form::kEfficiencySelected, form::kTmatsErrors, form::kSyncErrors,
+        form::kSequenceErrors, form::kPacketLenErrors, form::kDataLenErrors, form::kDataErrors,
+        form::kTimeErrors, form::kOverflowErrors, form::kConsistencyErrors, form::kSimDataErrors,
+        form::kInvalidTimeErrors, form::kHdrChecksumErrors, form::kDataChecksumErrors, form::kDataVersionErrors,
+        form::kValidate, form::kStop, form::kReset, form::kStopRewind,
+        form::kToggleListing, form::kPlay, form::kPause, form::kToggleScan};
     EXPECT_EQ(ids, expected);
 
     // Open Files: every control its handlers and exchange address, and the
@@ -98,11 +109,21 @@ TEST(Resources, TemplatesAddressEachControlOnce) {
         openIds.insert(c.id);
         if (c.style & ui::kDisabled) disabled.insert(c.id);
     }
-    const std::set<int> openExpected{1095, 1094, 1083, 1022, 1025, 1084, 1016, 1023, 1028, 1029, 1026,
-                                     1027, 1085, 1042, 1052, 1059, 1061, 1067, 1062, 1064, 1063, 1065,
-                                     1071, 1069, 1051, 1075, 1076, 1074, 1, 2};
+    const std::set<int> openExpected{
+        open_files::kOpenDisk, open_files::kOpenRmm, open_files::kSourceDirKind,
+        open_files::kSourceDir, open_files::kBrowseSourceDir, open_files::kSourceFileKind,
+        open_files::kSourceFile, open_files::kBrowseSourceFile, open_files::kTmatsFile,
+        open_files::kBrowseTmats, open_files::kOutputDir, open_files::kBrowseOutputDir,
+        open_files::kOutputFile, open_files::kChannelList, open_files::kDetails,
+        open_files::kBodyChecks, open_files::kSimulatedPcm, open_files::kSimulated1553,
+        open_files::kMaxErrorsPerPacket, open_files::kMaxErrorsPerPacketLabel, open_files::kMaxErrorsPerChannel,
+        open_files::kMaxErrorsPerChannelLabel, open_files::kIntraPacketTolerance, open_files::kTimePacketTolerance,
+        open_files::kAllPackets, open_files::kVerbose, open_files::kSpaceDelimited,
+        open_files::kMaxSameError, ui::kIdOk, ui::kIdCancel};
     EXPECT_EQ(openIds, openExpected);
-    EXPECT_EQ(disabled, (std::set<int>{1022, 1025, 1016, 1023, 1028, 1029}));
+    EXPECT_EQ(disabled, (std::set<int>{open_files::kSourceDir, open_files::kBrowseSourceDir, open_files::kSourceFile,
+                                       open_files::kBrowseSourceFile, open_files::kTmatsFile,
+                                       open_files::kBrowseTmats}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/dirtree.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/ui_fixture.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/tables.h"
 #include "vexa/ui/select_dir_dlg.h"
@@ -20,8 +21,7 @@
 namespace {
 namespace fs = std::filesystem;
 using vexa::CSelectDirDlg;
-using vexa::kDirPathText;
-using vexa::kDirTreeId;
+namespace select_dir = vexa::res::select_dir;
 
 class ResourceApp : public ui::App {
 public:
@@ -89,16 +89,17 @@ protected:
     }
     static std::vector<std::string> Texts(const CSelectDirDlg& d, ui::TreeHandle parent) {
         std::vector<std::string> out;
-        for (ui::TreeHandle h : d.TreeChildren(kDirTreeId, parent)) out.push_back(d.TreeGet(kDirTreeId, h)->text);
+        for (ui::TreeHandle h : d.TreeChildren(select_dir::kTree, parent))
+            out.push_back(d.TreeGet(select_dir::kTree, h)->text);
         return out;
     }
     static ui::TreeHandle Child(const CSelectDirDlg& d, ui::TreeHandle parent, const std::string& text) {
-        for (ui::TreeHandle h : d.TreeChildren(kDirTreeId, parent))
-            if (d.TreeGet(kDirTreeId, h)->text == text) return h;
+        for (ui::TreeHandle h : d.TreeChildren(select_dir::kTree, parent))
+            if (d.TreeGet(select_dir::kTree, h)->text == text) return h;
         return ui::kTreeRoot;
     }
     static std::string SelectedText(const CSelectDirDlg& d) {
-        const ui::TreeItem* t = d.TreeGet(kDirTreeId, d.TreeSelection(kDirTreeId));
+        const ui::TreeItem* t = d.TreeGet(select_dir::kTree, d.TreeSelection(select_dir::kTree));
         return t ? t->text : "";
     }
 
@@ -150,7 +151,7 @@ TEST_F(SelectDir, OpensAlongTheStartPath) {
         const std::string result = Run(c.start, [&](CSelectDirDlg& d, ui::Driver& driver) {
             EXPECT_EQ(SelectedText(d), vexa::FormatItemName(c.selected));
             EXPECT_TRUE(d.IsEnabled(ui::kIdOk));
-            EXPECT_EQ(*d.GetText(kDirPathText), c.path);
+            EXPECT_EQ(*d.GetText(select_dir::kPathText), c.path);
             driver.Click(d, ui::kIdOk);
         });
         EXPECT_EQ(result, c.path);
@@ -164,17 +165,17 @@ TEST_F(SelectDir, RelativeStartEmptyDirectoryLinksAndOrder) {
     const std::string result = Run("a/B", [&](CSelectDirDlg& d, ui::Driver& driver) {
         EXPECT_EQ(SelectedText(d), "B");
         // The temporary directory's level in order, the link among them.
-        ui::TreeHandle top = d.TreeGet(kDirTreeId, d.TreeSelection(kDirTreeId))->parent;
-        top = d.TreeGet(kDirTreeId, top)->parent;
+        ui::TreeHandle top = d.TreeGet(select_dir::kTree, d.TreeSelection(select_dir::kTree))->parent;
+        top = d.TreeGet(select_dir::kTree, top)->parent;
         EXPECT_EQ(Texts(d, top), (std::vector<std::string>{"a", "Data", "Data", "empty", "link", "Mixed", "target"}));
         // An empty directory loses its button once expanded; the link lists its target's directory.
         ui::TreeHandle empty = Child(d, top, "empty");
-        EXPECT_TRUE(d.TreeGet(kDirTreeId, empty)->hasChildren);
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, empty));
-        EXPECT_FALSE(d.TreeGet(kDirTreeId, empty)->hasChildren);
-        EXPECT_EQ(*d.GetText(kDirPathText), tmp.Path() + "/empty/");
+        EXPECT_TRUE(d.TreeGet(select_dir::kTree, empty)->hasChildren);
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, empty));
+        EXPECT_FALSE(d.TreeGet(select_dir::kTree, empty)->hasChildren);
+        EXPECT_EQ(*d.GetText(select_dir::kPathText), tmp.Path() + "/empty/");
         ui::TreeHandle link = Child(d, top, "link");
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, link));
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, link));
         EXPECT_EQ(Texts(d, link), std::vector<std::string>{"inside"});
         driver.Click(d, ui::kIdOk);
     });
@@ -185,41 +186,41 @@ TEST_F(SelectDir, RelativeStartEmptyDirectoryLinksAndOrder) {
 TEST_F(SelectDir, NetworkLevels) {
     const std::string result = Run("", [&](CSelectDirDlg& d, ui::Driver& driver) {
         EXPECT_FALSE(d.IsEnabled(ui::kIdOk)) << "nothing selected yet";
-        EXPECT_EQ(*d.GetText(kDirPathText), "Blar blar blar...");
+        EXPECT_EQ(*d.GetText(select_dir::kPathText), "Blar blar blar...");
         ui::TreeHandle net = Child(d, ui::kTreeRoot, vexa::kNetworkRootText);
         ASSERT_NE(net, ui::kTreeRoot);
-        EXPECT_EQ(d.TreeGet(kDirTreeId, net)->image, 7);
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, net));
+        EXPECT_EQ(d.TreeGet(select_dir::kTree, net)->image, 7);
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, net));
         EXPECT_FALSE(d.IsEnabled(ui::kIdOk));
-        EXPECT_EQ(*d.GetText(kDirPathText), "");
+        EXPECT_EQ(*d.GetText(select_dir::kPathText), "");
         EXPECT_EQ(Texts(d, net), (std::vector<std::string>{"Workgroup", "Big", "Printers"}));
 
         ui::TreeHandle domain = Child(d, net, "Workgroup");
-        EXPECT_EQ(d.TreeGet(kDirTreeId, domain)->image, 8);
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, domain));
+        EXPECT_EQ(d.TreeGet(select_dir::kTree, domain)->image, 8);
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, domain));
         EXPECT_FALSE(d.IsEnabled(ui::kIdOk));
         ui::TreeHandle server = Child(d, domain, "Server");
         ASSERT_NE(server, ui::kTreeRoot);
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, server));
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, server));
         EXPECT_FALSE(d.IsEnabled(ui::kIdOk));
         EXPECT_EQ(Texts(d, server), (std::vector<std::string>{"Data", "Whole"}));
         ui::TreeHandle share = Child(d, server, "Data");
-        EXPECT_EQ(d.TreeGet(kDirTreeId, share)->image, 1);
-        ASSERT_TRUE(driver.SelectTree(d, kDirTreeId, share));
+        EXPECT_EQ(d.TreeGet(select_dir::kTree, share)->image, 1);
+        ASSERT_TRUE(driver.SelectTree(d, select_dir::kTree, share));
         EXPECT_TRUE(d.IsEnabled(ui::kIdOk));
-        EXPECT_EQ(*d.GetText(kDirPathText), "\\\\SERVER/Data/");
+        EXPECT_EQ(*d.GetText(select_dir::kPathText), "\\\\SERVER/Data/");
 
         // One buffer: the level that does not fit is cut.
         ui::TreeHandle big = Child(d, net, "Big");
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, big));
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, big));
         const std::size_t fits = platform::FitIntoBuffer(network.big, vexa::kNetworkBufferBytes).size();
         EXPECT_LT(fits, network.big.size());
-        EXPECT_EQ(d.TreeChildren(kDirTreeId, big).size(), fits);
+        EXPECT_EQ(d.TreeChildren(select_dir::kTree, big).size(), fits);
         // A level that cannot be enumerated loses its button.
         ui::TreeHandle printers = Child(d, net, "Printers");
-        ASSERT_TRUE(driver.ExpandTree(d, kDirTreeId, printers));
-        EXPECT_FALSE(d.TreeGet(kDirTreeId, printers)->hasChildren);
-        ASSERT_TRUE(driver.SelectTree(d, kDirTreeId, share));
+        ASSERT_TRUE(driver.ExpandTree(d, select_dir::kTree, printers));
+        EXPECT_FALSE(d.TreeGet(select_dir::kTree, printers)->hasChildren);
+        ASSERT_TRUE(driver.SelectTree(d, select_dir::kTree, share));
         driver.Click(d, ui::kIdCancel);
     });
     EXPECT_EQ(result, "\\\\SERVER/Data/") << "Cancel sets the path too";

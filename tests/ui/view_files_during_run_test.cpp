@@ -13,9 +13,12 @@
 #include "tests/support/engine_rig.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 
 namespace {
+namespace view_files = vexa::res::view_files;
+namespace view_output = vexa::res::view_output;
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using uitest::AppRig;
@@ -56,7 +59,8 @@ TEST(ViewFilesDuringRun, BothListsLeaveTheLiveRunsNamesAlone) {
     std::vector<std::vector<std::string>> lists;
     rig.ui.backend.AnswerModal(res::kIddViewFiles, [&](ui::Dialog& d, ui::Driver& dr) {
         std::vector<std::string> rows;
-        for (int r = 0; r < d.ListCount(1091); ++r) rows.push_back(d.ListItem(1091, r, 0));
+        for (int r = 0; r < d.ListCount(view_files::kFileList); ++r)
+            rows.push_back(d.ListItem(view_files::kFileList, r, 0));
         lists.push_back(rows);
         EXPECT_TRUE(dr.Click(d, ui::kIdCancel));
     });
@@ -112,18 +116,18 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     int mostNames = 0;
     rig.ui.backend.AnswerModal(res::kIddViewOutputFile, [&](ui::Dialog& d, ui::Driver& dr) {
         EXPECT_TRUE(vexa::EngineTestAccess::Running(e));
-        EXPECT_TRUE(dr.DropDown(d, 1071));
+        EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
         ++drops;
         input.release.Open();
         // While the run names its listings, then once after its end.
         const auto until = std::chrono::steady_clock::now() + 60s;
         while (vexa::EngineTestAccess::Running(e) && std::chrono::steady_clock::now() < until) {
-            EXPECT_TRUE(dr.DropDown(d, 1071));
+            EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
             ++drops;
             std::this_thread::sleep_for(200us);
         }
-        EXPECT_TRUE(dr.DropDown(d, 1071));
-        mostNames = d.ComboCount(1071);
+        EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
+        mostNames = d.ComboCount(view_output::kChooser);
         dr.Escape(d);
     });
     view.OnViewOutputFile();

@@ -13,11 +13,14 @@
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
 #include "vexa/engine/engine_state.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/view_files_dlg.h"
 #include "vexa/ui/view_output_file_dlg.h"
 
 namespace {
+namespace view_files = vexa::res::view_files;
+namespace view_output = vexa::res::view_output;
 namespace fs = std::filesystem;
 using uitest::AppRig;
 namespace res = vexa::res;
@@ -154,34 +157,35 @@ TEST(Viewers, ChooserListsTheNamesAndOpensTheChosenOne) {
     const ChooserCase cases[] = {
         {"OK opens entry 0 and stays open",
          [&](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_EQ(d.Find(1071)->entries, sorted);
-             EXPECT_EQ(d.ComboSelection(1071), 0);
-             EXPECT_TRUE(dr.Click(d, 1072));
-             EXPECT_TRUE(dr.Click(d, 1072));
+             EXPECT_EQ(d.Find(view_output::kChooser)->entries, sorted);
+             EXPECT_EQ(d.ComboSelection(view_output::kChooser), 0);
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
          },
          {chan12, chan12}, {}, 0},
         {"entry 2 selected", [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.SelectCombo(d, 1071, 2));
-             EXPECT_TRUE(dr.Click(d, 1072));
+             EXPECT_TRUE(dr.SelectCombo(d, view_output::kChooser, 2));
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
          }, {tmats}, {}, 0},
         {"a typed path opens as typed", [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.Type(d, 1071, "/elsewhere/typed.log"));
-             EXPECT_TRUE(dr.Click(d, 1072));
+             EXPECT_TRUE(dr.Type(d, view_output::kChooser, "/elsewhere/typed.log"));
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
          }, {"/elsewhere/typed.log"}, {}, 0},
         {"a cleared text gives the box", [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.Type(d, 1071, ""));
-             EXPECT_TRUE(dr.Click(d, 1072));
+             EXPECT_TRUE(dr.Type(d, view_output::kChooser, ""));
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
          }, {}, {"Error opening output log file"}, 0},
         {"a drop-down after typing fills again and chooses entry 0",
          [&](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.Type(d, 1071, "/elsewhere/typed.log"));
-             EXPECT_TRUE(dr.DropDown(d, 1071));
-             EXPECT_EQ(d.Find(1071)->entries, sorted);
-             EXPECT_EQ(d.GetText(1071), chan12);
-             EXPECT_TRUE(dr.Click(d, 1072));
+             EXPECT_TRUE(dr.Type(d, view_output::kChooser, "/elsewhere/typed.log"));
+             EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
+             EXPECT_EQ(d.Find(view_output::kChooser)->entries, sorted);
+             EXPECT_EQ(d.GetText(view_output::kChooser), chan12);
+             EXPECT_TRUE(dr.Click(d, view_output::kOpen));
          },
          {chan12}, {}, 0},
-        {"8 ends the dialog through OK", [](ui::Dialog& d, ui::Driver& dr) { EXPECT_TRUE(dr.Click(d, 8)); }, {}, {},
+        {"Cancel ends the dialog through OK",
+         [](ui::Dialog& d, ui::Driver& dr) { EXPECT_TRUE(dr.Click(d, view_output::kCancel)); }, {}, {},
          ui::kIdOk},
         {"Escape ends it", [](ui::Dialog& d, ui::Driver& dr) { dr.Escape(d); }, {}, {}, ui::kIdCancel},
     };
@@ -210,9 +214,9 @@ TEST(Viewers, ChooserWithNoNamesChoosesNothing) {
     AppRig rig;
     ASSERT_TRUE(rig.Start());
     rig.ui.backend.AnswerModal(res::kIddViewOutputFile, [&](ui::Dialog& d, ui::Driver& dr) {
-        EXPECT_EQ(d.ComboCount(1071), 0);
+        EXPECT_EQ(d.ComboCount(view_output::kChooser), 0);
         EXPECT_TRUE(static_cast<vexa::CViewOutputFileDlg&>(d).ChosenName().empty());
-        EXPECT_TRUE(dr.Click(d, 1072));
+        EXPECT_TRUE(dr.Click(d, view_output::kOpen));
         dr.Escape(d);
     });
     vexa::CViewOutputFileDlg chooser(nullptr, rig.Engine().Outputs());
@@ -263,15 +267,15 @@ TEST(Viewers, ViewFilesListsEverySourcesFileAndOpensTheSelectedOnes) {
     const Case cases[] = {
         {"the rows, their sizes and the columns",
          [&](ui::Dialog& d, ui::Driver&) {
-             const ui::Control* list = d.Find(1091);
+             const ui::Control* list = d.Find(view_files::kFileList);
              ASSERT_NE(list, nullptr);
              EXPECT_EQ(list->columns, (std::vector<std::string>{"Filename", "Size"}));
              EXPECT_EQ(list->columnAlign, (std::vector<ui::ColumnAlign>{ui::ColumnAlign::Left, ui::ColumnAlign::Right}));
              EXPECT_EQ(list->columnWidth, (std::vector<int>{1000, 65}));
-             ASSERT_EQ(d.ListCount(1091), 3);
+             ASSERT_EQ(d.ListCount(view_files::kFileList), 3);
              for (int r = 0; r < 3; ++r) {
-                 EXPECT_EQ(d.ListItem(1091, r, 0), names[static_cast<std::size_t>(r)]);
-                 const std::string size = d.ListItem(1091, r, 1);
+                 EXPECT_EQ(d.ListItem(view_files::kFileList, r, 0), names[static_cast<std::size_t>(r)]);
+                 const std::string size = d.ListItem(view_files::kFileList, r, 1);
                  if (r == 1) {
                      EXPECT_EQ(size, "") << "the missing file";
                  } else {
@@ -284,18 +288,19 @@ TEST(Viewers, ViewFilesListsEverySourcesFileAndOpensTheSelectedOnes) {
          {}, {}, 0},
         {"View with three selected opens three in list order and stays",
          [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 2));
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 0, true));
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 1, true));
-             EXPECT_TRUE(dr.Click(d, 1089));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 2));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 0, true));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 1, true));
+             EXPECT_TRUE(dr.Click(d, view_files::kView));
          },
          names, {}, 0},
-        {"View with none selected", [](ui::Dialog& d, ui::Driver& dr) { EXPECT_TRUE(dr.Click(d, 1089)); }, {},
+        {"View with none selected",
+         [](ui::Dialog& d, ui::Driver& dr) { EXPECT_TRUE(dr.Click(d, view_files::kView)); }, {},
          {"No files were selected!"}, 0},
         {"OK with two selected opens them and closes",
          [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 2));
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 0, true));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 2));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 0, true));
              EXPECT_TRUE(dr.Click(d, ui::kIdOk));
          },
          {names[0], names[2]}, {}, ui::kIdOk},
@@ -303,7 +308,7 @@ TEST(Viewers, ViewFilesListsEverySourcesFileAndOpensTheSelectedOnes) {
          {}, {}, ui::kIdOk},
         {"Cancel opens nothing",
          [](ui::Dialog& d, ui::Driver& dr) {
-             EXPECT_TRUE(dr.SelectListRow(d, 1091, 0));
+             EXPECT_TRUE(dr.SelectListRow(d, view_files::kFileList, 0));
              EXPECT_TRUE(dr.Click(d, ui::kIdCancel));
          },
          {}, {}, ui::kIdCancel},
@@ -336,10 +341,10 @@ TEST(Viewers, ViewSummaryFilesListsOneSummaryPerSource) {
     std::string title;
     rig.ui.backend.AnswerModal(res::kIddViewFiles, [&](ui::Dialog& d, ui::Driver& dr) {
         title = d.Title();
-        for (int r = 0; r < d.ListCount(1091); ++r) {
-            rows.push_back(d.ListItem(1091, r, 0));
+        for (int r = 0; r < d.ListCount(view_files::kFileList); ++r) {
+            rows.push_back(d.ListItem(view_files::kFileList, r, 0));
             // A size exactly for the summaries that are there.
-            EXPECT_EQ(d.ListItem(1091, r, 1).empty(), !fs::exists(rows.back())) << rows.back();
+            EXPECT_EQ(d.ListItem(view_files::kFileList, r, 1).empty(), !fs::exists(rows.back())) << rows.back();
         }
         EXPECT_TRUE(dr.Click(d, ui::kIdCancel));
     });

@@ -11,11 +11,13 @@
 #include "tests/support/program_run.h"
 #include "tests/ui/registry_fixture.h"
 #include "tests/ui/ui_fixture.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/startup_names.h"
 #include "vexa/ui/vexa_app.h"
 
 namespace {
+namespace about = vexa::res::about;
 using platform::Hive;
 using platform::HiveAccess;
 using uitest::HeadlessUi;
@@ -107,9 +109,9 @@ TEST(Startup, AboutFollowsTheFamilyKey) {
         ui.backend.AnswerModal(res::kIddAbout, [&](ui::Dialog& d, ui::Driver& dr) {
             ++aboutShown;
             // The key start-up created opens: its version, with logo and name.
-            EXPECT_EQ(d.GetText(1021), "Version 3.9");
-            EXPECT_TRUE(d.IsVisible(1017));
-            EXPECT_TRUE(d.IsVisible(140));
+            EXPECT_EQ(d.GetText(about::kVersion), "Version 3.9");
+            EXPECT_TRUE(d.IsVisible(about::kAppName));
+            EXPECT_TRUE(d.IsVisible(about::kLogo));
             EXPECT_TRUE(dr.Click(d, ui::kIdOk));
         });
         vexa::CVexaApp app({}, Probed(1), reg.Config(c.machine));

@@ -19,6 +19,7 @@
 #include "tests/ui/wx_settled_rig.h"
 #include "vexa/engine/queue_host.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/channel_details_dlg.h"
 
@@ -26,6 +27,7 @@
 #include <wx/timer.h>
 
 namespace {
+namespace channel_details = vexa::res::channel_details;
 using namespace uitest::details;
 
 class ResourcesApp : public ui::App {
@@ -70,7 +72,7 @@ TEST(UiWxChannelDetails, TheGridHoldsTheCellsOfTheHandWrittenLog) {
         vexa::ValidationEngine engine(host);
         int checkedCells = 0;
         CheckedDetails dialog(engine, path, [&](ui::WxWindow& w) {
-            auto it = w.controls.find(vexa::res::kIdcChannelSheet);
+            auto it = w.controls.find(channel_details::kSheet);
             ASSERT_NE(it, w.controls.end());
             auto* grid = dynamic_cast<wxGrid*>(it->second);
             ASSERT_NE(grid, nullptr);

@@ -29,8 +29,10 @@
 #include "platform/ui/wx/src/wx_impl.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/wx_settled_rig.h"
+#include "vexa/res/control_ids.h"
 
 namespace {
+namespace open_files = vexa::res::open_files;
 
 // A dialog that runs its steps once its modal loop runs, the first from a
 // post made by another thread and each next one from a later post (so the
@@ -707,7 +709,12 @@ TEST_F(UiWxGallery, UsersListGridAndComboActionsReachTheModelWithOneNotification
 // Radio groups as a template writes them, their ids in no order: a group
 // starts at a radio marked as one, and the model may check none of a group.
 namespace radios {
-enum : int { kDisk = 1095, kRmm = 1094, kDir = 1083, kFile = 1084 };
+enum : int {
+    kDisk = open_files::kOpenDisk,
+    kRmm = open_files::kOpenRmm,
+    kDir = open_files::kSourceDirKind,
+    kFile = open_files::kSourceFileKind
+};
 constexpr ui::ControlTemplate kControls[] = {
     {ui::ControlKind::Radio, kDisk, "Open &Disk", 7, 7, 60, 10, ui::kGroup},
     {ui::ControlKind::Radio, kRmm, "Open &RMM", 72, 7, 60, 10},

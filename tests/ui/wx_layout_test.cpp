@@ -35,9 +35,13 @@
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/wx_settled_rig.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 
 namespace {
+namespace open_files = vexa::res::open_files;
+namespace select_dir = vexa::res::select_dir;
+namespace view_output = vexa::res::view_output;
 
 class ResourcesApp : public ui::App {
 public:
@@ -222,7 +226,7 @@ TEST_F(UiLayout, EveryTemplateGivesEachControlItsNaturalSizeInsideTheWindowWitho
 
 TEST_F(UiLayout, TheOutputChoosersClosedComboIsNaturalAndInsideTheDialog) {
     Open(vexa::res::kIddViewOutputFile, [](ui::Dialog&, ui::WxWindow& w) {
-        wxWindow* combo = w.controls.at(vexa::res::kIdcOutputChooser);
+        wxWindow* combo = w.controls.at(view_output::kChooser);
         wxRect at = combo->GetRect();
         EXPECT_EQ(at.height, combo->GetBestSize().y);
         EXPECT_LE(at.GetBottom() + 1, w.top->GetClientSize().y);
@@ -244,7 +248,7 @@ void Settle() {
 // The directory tree shows bitmap 141's images: drives by their type,
 // folders closed and open, the network's.
 TEST_F(UiLayout, TheDirectoryTreeShowsEachItemsImages) {
-    static constexpr int kTree = 1085;
+    static constexpr int kTree = select_dir::kTree;
     Open(vexa::res::kIddSelectDir, [](ui::Dialog& d, ui::WxWindow& w) {
         d.TreeSetImageList(kTree, vexa::res::kIdbDirTree);
         struct Item {
@@ -341,7 +345,9 @@ TEST_F(UiLayout, NumberEditsRefuseWhatIsNotDigitsTypedOrPasted) {
     bool simulated = true;
     bool pasted = true;
     Open(vexa::res::kIddOpenFiles, [&](ui::Dialog& d, ui::WxWindow& w) {
-        for (int id : {1062, 1063, 1069, 1071, 1074}) {
+        for (int id :
+             {open_files::kMaxErrorsPerPacket, open_files::kMaxErrorsPerChannel, open_files::kTimePacketTolerance,
+              open_files::kIntraPacketTolerance, open_files::kMaxSameError}) {
             SCOPED_TRACE("edit " + std::to_string(id));
             auto* edit = static_cast<wxTextCtrl*>(w.controls.at(id));
             d.SetText(id, "5");
@@ -389,7 +395,8 @@ TEST_F(UiLayout, NumberEditsKeepTheSelectionOverRefusedKeys) {
     const Case cases[] = {{"x7", "7"}, {"a-9x1", "91"}};
     bool simulated = true;
     Open(vexa::res::kIddOpenFiles, [&](ui::Dialog& d, ui::WxWindow& w) {
-        for (int id : {1062, 1063, 1069, 1071, 1074})
+        for (int id : {open_files::kMaxErrorsPerPacket, open_files::kMaxErrorsPerChannel,
+                       open_files::kTimePacketTolerance, open_files::kIntraPacketTolerance, open_files::kMaxSameError})
             for (const Case& c : cases) {
                 SCOPED_TRACE("edit " + std::to_string(id) + " typed " + c.typed);
                 auto* edit = static_cast<wxTextCtrl*>(w.controls.at(id));

@@ -15,8 +15,11 @@
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/ui/registry_fixture.h"
+#include "vexa/res/control_ids.h"
 
 namespace {
+namespace about = vexa::res::about;
+namespace open_files = vexa::res::open_files;
 
 struct SmokeCase {
     const char* name;
@@ -108,14 +111,17 @@ TEST(UiWxAbout, ShowsTheLogoAndTheNameWithTheFamilyKey) {
     registry.SetText(platform::Hive::LocalMachine, "SOFTWARE\\Orvane\\Talmor\\UserInfo", "USERNAME", "Flight Test");
     registry.SetText(platform::Hive::LocalMachine, "SOFTWARE\\Orvane\\Talmor\\UserInfo", "COMPANYNAME", "Range Ops");
     std::string aboutXwd = work.File("about.xwd");
-    std::ofstream(work.File("script")) << "wait-frame\ncommand 57664\nwait-dialog 100\nshown 140\nshown 1017\n"
+    const std::string logo = std::to_string(about::kLogo), name = std::to_string(about::kAppName);
+    std::ofstream(work.File("script")) << "wait-frame\ncommand 57664\nwait-dialog 100\nshown " << logo << "\nshown "
+                                       << name << "\n"
                                        << "run " << WINDOW_SHOT << " About_Kelvane " << aboutXwd << "\n"
                                        << "press 1\ncommand 57665\n";
     ::setenv("ORVANE_UI_SCRIPT", work.File("script").c_str(), 1);
     ch10fix::ProgramRun run = ch10fix::RunProgram({VEXA_PROGRAM, "--display", display}, work.Path());
     ::unsetenv("ORVANE_UI_SCRIPT");
     ASSERT_EQ(run.ExitCode(), 0) << run.out << run.err;
-    for (const char* step : {"ui-script: shown 140 yes\n", "ui-script: shown 1017 yes\n", "ui-script: press 1\n"})
+    for (const std::string& step : {"ui-script: shown " + logo + " yes\n", "ui-script: shown " + name + " yes\n",
+                                    std::string("ui-script: press 1\n")})
         EXPECT_NE(run.out.find(step), std::string::npos) << step << run.out;
     std::string dir = UI_SMOKE_DIR;
     ASSERT_EQ(ch10fix::RunProgram({"/bin/mkdir", "-p", dir}).ExitCode(), 0);
@@ -131,7 +137,7 @@ TEST(UiWxOpenFiles, BothModesInPictures) {
     const std::string disk = work.File("disk.xwd"), rmm = work.File("rmm.xwd");
     std::ofstream(work.File("script")) << "wait-frame\ncommand 32772\nwait-dialog 145\nsleep 300\n"
                                        << "run " << WINDOW_SHOT << " Open_Files " << disk << "\n"
-                                       << "click 1094\nsleep 500\n"
+                                       << "click " << open_files::kOpenRmm << "\nsleep 500\n"
                                        << "run " << WINDOW_SHOT << " Open_Files " << rmm << "\n"
                                        << "press 2\ncommand 57665\n";
     ::setenv("ORVANE_UI_SCRIPT", work.File("script").c_str(), 1);

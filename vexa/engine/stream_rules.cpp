@@ -125,10 +125,13 @@ SectionResult CheckRecordingIndexPacket(StreamRulesState& s, StreamEnv& env, Pac
     return SectionResult::Continue;
 }
 
-SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketContext& ctx) {
-    const ch10::PacketHeader& h = ctx.header;
-    SlotStreamStats& slot = s.slots[static_cast<std::size_t>(ctx.slot)];
+namespace {
 
+// The packet counted on its channel and its data type named from the table
+// (Error 34 when the table has no row for it); the channel's first packet
+// notes its type, and a time channel's its slot.
+void NameDataType(StreamRulesState& s, StreamEnv& env, PacketContext& ctx, SlotStreamStats& slot) {
+    const ch10::PacketHeader& h = ctx.header;
     if (env.display) env.display->packetSeqAll.store(h.sequence, std::memory_order_relaxed);
     ++slot.packetCount;
     slot.summaryDataLength += h.dataLength;
@@ -145,27 +148,59 @@ SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketC
         slot.firstSeenText = platform::Format("\r\n\r\nFound channel %d is of Data Type: %s", h.channelId,
                                               s.currentDataTypeName.c_str());
     }
+}
+
+// Errors 35 and 36: the packet against the TMATS entry of its channel.
+void CheckTmatsEntry(const StreamRulesState& s, StreamEnv& env, PacketContext& ctx, const TmatsChannelEntry& entry) {
+    const ch10::PacketHeader& h = ctx.header;
+    if (entry.dataType == h.dataType) {
+        if (entry.enable == 0 && ctx.ofInterest && env.errors.RaiseFinding(ctx.slot, 35))
+            platform::AppendFormat(*ctx.findings,
+                                   "Error 35: Found packet on channel ID %d of Data Type %d but described in TMATS "
+                                   "packet as Disabled. \r\n",
+                                   h.channelId, h.dataType);
+    } else if (ctx.ofInterest && !SameFamily(entry.dataType, h.dataType) && env.errors.RaiseFinding(ctx.slot, 36)) {
+        platform::AppendFormat(*ctx.findings,
+                               "Error 36: TMATS info indicates channel ID %d is of Data Type %d (%s) but Packet "
+                               "Header indicates Data Type is %d (%s). \r\n",
+                               h.channelId, entry.dataType, LookupDataTypeName(entry.dataType), h.dataType,
+                               s.currentDataTypeName.c_str());
+    }
+}
+
+// Data length as a percentage of packet length; 0 before any packet length.
+float Efficiency(uint64_t dataLength, uint64_t packetLength) {
+    if (packetLength == 0) return 0.0f;
+    return static_cast<float>(static_cast<double>(dataLength) / static_cast<double>(packetLength) * 100.0);
+}
+
+// The channel's and the run's lengths and efficiencies, shown on the form.
+void AddLengths(StreamRulesState& s, StreamEnv& env, const ch10::PacketHeader& h, SlotStreamStats& slot) {
+    slot.packetLengthSum += h.packetLength;
+    slot.dataLengthSum += h.dataLength;
+    s.totalPacketLength += h.packetLength;
+    s.totalDataLength += h.dataLength;
+    slot.efficiency = Efficiency(slot.dataLengthSum, slot.packetLengthSum);
+    const float all = Efficiency(s.totalDataLength, s.totalPacketLength);
+    if (env.display) {
+        if (env.selectedChannel != 0 && env.selectedChannel == h.channelId)
+            env.display->efficiencySelected.store(slot.efficiency, std::memory_order_relaxed);
+        env.display->efficiencyAll.store(all, std::memory_order_relaxed);
+    }
+}
+
+}  // namespace
+
+SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketContext& ctx) {
+    const ch10::PacketHeader& h = ctx.header;
+    SlotStreamStats& slot = s.slots[static_cast<std::size_t>(ctx.slot)];
+    NameDataType(s, env, ctx, slot);
 
     if (ch10::IsComputerGenerated(h.dataType) && s.tmatsRevision < 11 && h.channelId != 0)
         Append(env, ctx, 173, "Error 173: Channel ID should be 0 for Computer Generated Data Types\r\n");
 
     const TmatsChannelEntry* entry = env.tmats.Find(h.channelId);
-    if (entry) {
-        if (entry->dataType == h.dataType) {
-            if (entry->enable == 0 && ctx.ofInterest && env.errors.RaiseFinding(ctx.slot, 35))
-                platform::AppendFormat(*ctx.findings,
-                                       "Error 35: Found packet on channel ID %d of Data Type %d but described in TMATS "
-                                       "packet as Disabled. \r\n",
-                                       h.channelId, h.dataType);
-        } else if (ctx.ofInterest && !SameFamily(entry->dataType, h.dataType) &&
-                   env.errors.RaiseFinding(ctx.slot, 36)) {
-            platform::AppendFormat(*ctx.findings,
-                                   "Error 36: TMATS info indicates channel ID %d is of Data Type %d (%s) but Packet "
-                                   "Header indicates Data Type is %d (%s). \r\n",
-                                   h.channelId, entry->dataType, LookupDataTypeName(entry->dataType), h.dataType,
-                                   s.currentDataTypeName.c_str());
-        }
-    }
+    if (entry) CheckTmatsEntry(s, env, ctx, *entry);
 
     if (h.dataType == ch10::Code(ch10::DataType::ImageF7)) Append(env, ctx, 175, "Error 175: Packet Data type is Reserved\r\n");
 
@@ -185,21 +220,7 @@ SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketC
     if (env.rtcStep && env.runPacketCount > 1 && !ch10::IsComputerGenerated(h.dataType) && ctx.ofInterest)
         env.rtcStep(ctx);
 
-    slot.packetLengthSum += h.packetLength;
-    slot.dataLengthSum += h.dataLength;
-    s.totalPacketLength += h.packetLength;
-    s.totalDataLength += h.dataLength;
-    slot.efficiency = slot.packetLengthSum
-                          ? static_cast<float>(static_cast<double>(slot.dataLengthSum) / static_cast<double>(slot.packetLengthSum) * 100.0)
-                          : 0.0f;
-    const float all = s.totalPacketLength ? static_cast<float>(static_cast<double>(s.totalDataLength) /
-                                                               static_cast<double>(s.totalPacketLength) * 100.0)
-                                          : 0.0f;
-    if (env.display) {
-        if (env.selectedChannel != 0 && env.selectedChannel == h.channelId)
-            env.display->efficiencySelected.store(slot.efficiency, std::memory_order_relaxed);
-        env.display->efficiencyAll.store(all, std::memory_order_relaxed);
-    }
+    AddLengths(s, env, h, slot);
 
     if (h.dataType == ch10::Code(ch10::DataType::ComputerF1) && s.timeChannelSlot > 0 && SelectedOrAll(env, h.channelId))
         Append(env, ctx, 38,

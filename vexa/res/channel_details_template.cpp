@@ -2,6 +2,7 @@
 // sheet's own data.
 #include <string_view>
 
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/tables.h"
 
@@ -18,15 +19,15 @@ constexpr std::string_view kSheetColumns[] = {
 static_assert(std::size(kSheetColumns) == kChannelSheetColumns);
 
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::Static, 1053, "Program Name: ", 7, 7, 200, 9},
-    {ControlKind::Static, 1055, "Total Number of Channels: ", 7, 19, 200, 9},
-    {ControlKind::Static, 1077, "", 215, 7, 60, 9, ui::kHidden},
-    {ControlKind::Static, 1078, "", 215, 19, 60, 9, ui::kHidden},
-    {ControlKind::Static, 1056, "", 280, 7, 60, 9, ui::kHidden},
-    {ControlKind::Static, 1057, "", 280, 19, 60, 9, ui::kHidden},
-    {ControlKind::Static, 1054, "", 345, 7, 60, 9, ui::kHidden},
-    {ControlKind::Grid, kIdcChannelSheet, "", 7, 33, 466, 180, 0, 0, kSheetColumns},
-    {ControlKind::PushButton, 2, "OK", 211, 220, 58, 14, ui::kDefault | ui::kGroup},
+    {ControlKind::Static, channel_details::kProgramName, "Program Name: ", 7, 7, 200, 9},
+    {ControlKind::Static, channel_details::kChannelTotal, "Total Number of Channels: ", 7, 19, 200, 9},
+    {ControlKind::Static, channel_details::kHiddenLabel1, "", 215, 7, 60, 9, ui::kHidden},
+    {ControlKind::Static, channel_details::kHiddenLabel2, "", 215, 19, 60, 9, ui::kHidden},
+    {ControlKind::Static, channel_details::kHiddenLabel3, "", 280, 7, 60, 9, ui::kHidden},
+    {ControlKind::Static, channel_details::kHiddenLabel4, "", 280, 19, 60, 9, ui::kHidden},
+    {ControlKind::Static, channel_details::kHiddenLabel5, "", 345, 7, 60, 9, ui::kHidden},
+    {ControlKind::Grid, channel_details::kSheet, "", 7, 33, 466, 180, 0, 0, kSheetColumns},
+    {ControlKind::PushButton, channel_details::kOk, "OK", 211, 220, 58, 14, ui::kDefault | ui::kGroup},
 };
 }  // namespace
 

@@ -14,22 +14,8 @@ inline constexpr int kIddViewOutputFile = 153;
 inline constexpr int kIddViewFiles = 158;
 inline constexpr int kIdbLogo = 140;
 
-// Controls the program's code addresses.
-inline constexpr int kIdcAboutLogo = 140;
-inline constexpr int kIdcAboutAppName = 1017;
-inline constexpr int kIdcAboutVersion = 1021;
-inline constexpr int kIdcAboutCompany = 1000;
-inline constexpr int kIdcAboutUser = 1001;
-inline constexpr int kIdcSystemInfo = 1025;
-inline constexpr int kIdcProgramName = 1053;
-inline constexpr int kIdcChannelTotal = 1055;
-inline constexpr int kIdcChannelSheet = 1058;
+// Columns of the Channel Details sheet.
 inline constexpr int kChannelSheetColumns = 11;
-inline constexpr int kIdcOutputChooser = 1071;
-inline constexpr int kIdcOutputChooserOpen = 1072;
-inline constexpr int kIdcOutputChooserCancel = 8;
-inline constexpr int kIdcViewSelected = 1089;
-inline constexpr int kIdcFileList = 1091;
 
 inline constexpr int kIdsAppTitle = 57344;
 inline constexpr int kIdsUserKey = 129;

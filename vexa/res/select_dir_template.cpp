@@ -1,4 +1,6 @@
 // Template 156: the Select Directory dialog.
+#include "platform/ui/backend.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/tables.h"
 
@@ -8,10 +10,10 @@ using ui::ControlKind;
 using ui::ControlTemplate;
 
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::Static, 1086, "Blar blar blar...", 7, 7, 206, 18},
-    {ControlKind::Tree, 1085, "", 7, 28, 206, 150},
-    {ControlKind::PushButton, 1, "OK", 106, 184, 50, 14, ui::kDefault | ui::kDisabled | ui::kGroup},
-    {ControlKind::PushButton, 2, "Cancel", 163, 184, 50, 14},
+    {ControlKind::Static, select_dir::kPathText, "Blar blar blar...", 7, 7, 206, 18},
+    {ControlKind::Tree, select_dir::kTree, "", 7, 28, 206, 150},
+    {ControlKind::PushButton, ui::kIdOk, "OK", 106, 184, 50, 14, ui::kDefault | ui::kDisabled | ui::kGroup},
+    {ControlKind::PushButton, ui::kIdCancel, "Cancel", 163, 184, 50, 14},
 };
 }  // namespace
 

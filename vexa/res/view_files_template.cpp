@@ -1,4 +1,6 @@
 // Template 158: the list of a directory run's output or summary files.
+#include "platform/ui/backend.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/tables.h"
 
@@ -8,10 +10,10 @@ using ui::ControlKind;
 using ui::ControlTemplate;
 
 constexpr ControlTemplate kControls[] = {
-    {ControlKind::ReportList, kIdcFileList, "", 7, 7, 330, 150, ui::kMultiSelect | ui::kGroup},
-    {ControlKind::PushButton, kIdcViewSelected, "&View", 344, 7, 50, 14},
-    {ControlKind::PushButton, 1, "OK", 344, 25, 50, 14, ui::kDefault},
-    {ControlKind::PushButton, 2, "Cancel", 344, 43, 50, 14},
+    {ControlKind::ReportList, view_files::kFileList, "", 7, 7, 330, 150, ui::kMultiSelect | ui::kGroup},
+    {ControlKind::PushButton, view_files::kView, "&View", 344, 7, 50, 14},
+    {ControlKind::PushButton, ui::kIdOk, "OK", 344, 25, 50, 14, ui::kDefault},
+    {ControlKind::PushButton, ui::kIdCancel, "Cancel", 344, 43, 50, 14},
 };
 }  // namespace
 

@@ -1,4 +1,5 @@
 // Template 153: the chooser among a Space Delimited run's files.
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/res/tables.h"
 
@@ -9,9 +10,9 @@ using ui::ControlTemplate;
 
 constexpr ControlTemplate kControls[] = {
     {ControlKind::Static, -1, "Output file:", 7, 9, 44, 9},
-    {ControlKind::Combo, kIdcOutputChooser, "", 53, 7, 230, 120, ui::kSorted | ui::kGroup},
-    {ControlKind::PushButton, kIdcOutputChooserOpen, "OK", 290, 7, 50, 14, ui::kDefault},
-    {ControlKind::PushButton, 8, "Cancel", 290, 25, 50, 14},
+    {ControlKind::Combo, view_output::kChooser, "", 53, 7, 230, 120, ui::kSorted | ui::kGroup},
+    {ControlKind::PushButton, view_output::kOpen, "OK", 290, 7, 50, 14, ui::kDefault},
+    {ControlKind::PushButton, view_output::kCancel, "Cancel", 290, 25, 50, 14},
 };
 }  // namespace
 

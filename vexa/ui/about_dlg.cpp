@@ -6,12 +6,14 @@
 #include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/services.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/startup.h"
 #include "vexa/ui/system_info.h"
 #include "vexa/ui/ui_module_state.h"
 
 namespace vexa {
+namespace about = res::about;
 namespace {
 
 constexpr std::string_view kUserInfoKey = "SOFTWARE\\Orvane\\Talmor\\UserInfo";
@@ -32,20 +34,20 @@ void SetFromValue(ui::Window& window, int id, const platform::RegistryKey& key, 
 
 CAboutDlg::CAboutDlg(const StartupState& state, platform::Registry& registry, ui::Window* owner)
     : ui::Dialog(res::kIddAbout, owner), state_(state), registry_(registry) {
-    OnNotify(ui::Notify::Clicked, res::kIdcSystemInfo, [this] { OnSystemInfo(); });
+    OnNotify(ui::Notify::Clicked, about::kSystemInfo, [this] { OnSystemInfo(); });
 }
 
 bool CAboutDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
     // The layer's bold font lives with the control, so with the dialog.
-    SetBold(res::kIdcAboutAppName);
+    SetBold(about::kAppName);
     SetWindowIcon(res::kIdrMainFrame);
-    Show(res::kIdcAboutLogo, false);
-    Show(res::kIdcAboutAppName, false);
+    Show(about::kLogo, false);
+    Show(about::kAppName, false);
     if (state_.errorListMissing == 1)
         ShowMachineValues();
     else
-        SetText(res::kIdcAboutVersion, "Version " + state_.builtInVersion);
+        SetText(about::kVersion, "Version " + state_.builtInVersion);
     return true;
 }
 
@@ -53,15 +55,15 @@ void CAboutDlg::ShowMachineValues() {
     platform::RegistryKey key;
     if (OpenMachineKey(registry_, kFamilyKey, key)) {
         // The version as start-up read it, not read again.
-        SetText(res::kIdcAboutVersion, "Version " + state_.versionText);
-        Show(res::kIdcAboutLogo);
-        Show(res::kIdcAboutAppName);
+        SetText(about::kVersion, "Version " + state_.versionText);
+        Show(about::kLogo);
+        Show(about::kAppName);
     }
     if (OpenMachineKey(registry_, kUserInfoKey, key)) {
-        SetFromValue(*this, res::kIdcAboutUser, key, "USERNAME");
-        SetFromValue(*this, res::kIdcAboutCompany, key, "COMPANYNAME");
+        SetFromValue(*this, about::kUser, key, "USERNAME");
+        SetFromValue(*this, about::kCompany, key, "COMPANYNAME");
     }
-    if (OpenMachineKey(registry_, kCommonKey, key)) SetFromValue(*this, res::kIdcAboutAppName, key, "APPLICATIONNAME");
+    if (OpenMachineKey(registry_, kCommonKey, key)) SetFromValue(*this, about::kAppName, key, "APPLICATIONNAME");
 }
 
 void CAboutDlg::OnSystemInfo() {

@@ -6,10 +6,12 @@
 #include "platform/format.h"
 #include "platform/ui/services.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/channel_sheet.h"
 
 namespace vexa {
+namespace channel_details = res::channel_details;
 namespace {
 
 constexpr const char* kProgramLabel = "Program Name: ";
@@ -36,8 +38,8 @@ CChannelDetailsDlg::CChannelDetailsDlg(ValidationEngine& engine, std::string sou
 
 bool CChannelDetailsDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    SetText(res::kIdcProgramName, kProgramLabel);
-    SetText(res::kIdcChannelTotal, kTotalLabel);
+    SetText(channel_details::kProgramName, kProgramLabel);
+    SetText(channel_details::kChannelTotal, kTotalLabel);
     std::string message;
     const CHAN_INFO* info = nullptr;
     {
@@ -49,11 +51,11 @@ bool CChannelDetailsDlg::OnInitDialog() {
         return true;
     }
     const std::string name(info->ProgramName, strnlen(info->ProgramName, sizeof info->ProgramName));
-    SetText(res::kIdcProgramName, kProgramLabel + name);
-    SetText(res::kIdcChannelTotal, platform::Format("%s%d", kTotalLabel, EnabledChannelCount(info)));
-    Show(res::kIdcProgramName);
-    Show(res::kIdcChannelTotal);
-    GridSheet sheet(*this, res::kIdcChannelSheet);
+    SetText(channel_details::kProgramName, kProgramLabel + name);
+    SetText(channel_details::kChannelTotal, platform::Format("%s%d", kTotalLabel, EnabledChannelCount(info)));
+    Show(channel_details::kProgramName);
+    Show(channel_details::kChannelTotal);
+    GridSheet sheet(*this, channel_details::kSheet);
     FillChannelSheet(info, sheet);
     return true;
 }

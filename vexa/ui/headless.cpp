@@ -14,6 +14,7 @@
 #include "platform/ui/headless.h"
 #include "vexa/engine/engine_state.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/headless_choices.h"
 #include "vexa/ui/headless_options.h"
@@ -26,6 +27,7 @@
 #include "vexa/ui/vexa_view.h"
 
 namespace vexa {
+namespace open_files = res::open_files;
 
 namespace {
 
@@ -63,7 +65,7 @@ void AnswerOpenFiles(ui::HeadlessBackend& backend, const Arguments& args, std::s
     const std::size_t before = backend.Boxes().size();
     backend.AnswerModal(res::kIddOpenFiles, [&backend, &args, &okFrom, &refused, before](ui::Dialog& d,
                                                                                         ui::Driver& driver) {
-        if (d.GetCheck(1094)) driver.Click(d, 1095);
+        if (d.GetCheck(open_files::kOpenRmm)) driver.Click(d, open_files::kOpenDisk);
         if (backend.Boxes().size() == before) refused = MakeChoices(d, driver, backend, args);
         okFrom = backend.Boxes().size();
         if (refused.empty()) driver.Click(d, ui::kIdOk);

@@ -3,20 +3,20 @@
 #include <optional>
 
 #include "platform/numbers.h"
+#include "vexa/res/control_ids.h"
 
 namespace vexa {
+namespace open_files = res::open_files;
 namespace {
-
-constexpr int kChannelList = 1042;
 
 // What a choice needs when the dialog keeps its control off: the body
 // options follow "Validate Format of Packet Data".
 const char* NeedOf(int control) {
     switch (control) {
-        case 1061:
-        case 1067:
-        case 1062:
-        case 1063: return "needs --body-checks";
+        case open_files::kSimulatedPcm:
+        case open_files::kSimulated1553:
+        case open_files::kMaxErrorsPerPacket:
+        case open_files::kMaxErrorsPerChannel: return "needs --body-checks";
         default: return "cannot be chosen here";
     }
 }
@@ -37,15 +37,15 @@ public:
     }
     void Channel(const std::optional<std::string>& id) {
         if (!id || !error_.empty()) return;
-        if (!d_.IsEnabled(kChannelList)) {
+        if (!d_.IsEnabled(open_files::kChannelList)) {
             error_ = "--channel needs PATH to be one recording, not a directory";
             return;
         }
         const int wanted = platform::DecimalToInt(*id);
         // Entry 0 is " All channels".
-        for (int i = 1; i < d_.ComboCount(kChannelList); ++i) {
-            if (platform::DecimalToInt(d_.ComboEntry(kChannelList, i)) != wanted) continue;
-            Act(driver_.SelectCombo(d_, kChannelList, i), kChannelList, "--channel", *id);
+        for (int i = 1; i < d_.ComboCount(open_files::kChannelList); ++i) {
+            if (platform::DecimalToInt(d_.ComboEntry(open_files::kChannelList, i)) != wanted) continue;
+            Act(driver_.SelectCombo(d_, open_files::kChannelList, i), open_files::kChannelList, "--channel", *id);
             return;
         }
         error_ = "--channel " + *id + ": the TMATS has no channel " + *id + " to validate";
@@ -76,16 +76,16 @@ std::string MakeChoices(ui::Dialog& d, ui::Driver& driver, const ui::HeadlessBac
                         const HeadlessOptions& options) {
     Chooser c(d, driver, backend);
     c.Channel(options.channel);
-    c.Check(options.bodyChecks, 1059, "--body-checks");
-    c.Check(options.simulatedPcm, 1061, "--simulated-pcm");
-    c.Check(options.simulated1553, 1067, "--simulated-1553");
-    c.Type(options.maxErrorsPerPacket, 1062, "--max-errors-per-packet");
-    c.Type(options.maxErrorsPerChannel, 1063, "--max-errors-per-channel");
-    c.Type(options.intraPacketTolerance, 1071, "--intra-packet-tolerance");
-    c.Type(options.timePacketTolerance, 1069, "--time-packet-tolerance");
-    c.Check(options.allPackets, 1051, "--all-packets");
-    c.Check(options.spaceDelimited, 1076, "--space-delimited");
-    c.Type(options.maxSameError, 1074, "--max-same-error");
+    c.Check(options.bodyChecks, open_files::kBodyChecks, "--body-checks");
+    c.Check(options.simulatedPcm, open_files::kSimulatedPcm, "--simulated-pcm");
+    c.Check(options.simulated1553, open_files::kSimulated1553, "--simulated-1553");
+    c.Type(options.maxErrorsPerPacket, open_files::kMaxErrorsPerPacket, "--max-errors-per-packet");
+    c.Type(options.maxErrorsPerChannel, open_files::kMaxErrorsPerChannel, "--max-errors-per-channel");
+    c.Type(options.intraPacketTolerance, open_files::kIntraPacketTolerance, "--intra-packet-tolerance");
+    c.Type(options.timePacketTolerance, open_files::kTimePacketTolerance, "--time-packet-tolerance");
+    c.Check(options.allPackets, open_files::kAllPackets, "--all-packets");
+    c.Check(options.spaceDelimited, open_files::kSpaceDelimited, "--space-delimited");
+    c.Type(options.maxSameError, open_files::kMaxSameError, "--max-same-error");
     return c.Error();
 }
 

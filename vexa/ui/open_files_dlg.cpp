@@ -13,21 +13,26 @@
 #include "quillon.h"
 #include "vexa/engine/engine_state.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/open_files_lists.h"
 #include "vexa/ui/ui_module_state.h"
 #include "vexa/ui/vexa_app.h"
 
 namespace vexa {
+namespace open_files = res::open_files;
 namespace {
 
 constexpr int kDefaultTolerance = 5;
 constexpr std::size_t kToleranceRoom = 260;
 
 // The controls a directory source turns off and a single file turns on.
-constexpr int kFileKindControls[] = {1016, 1023, 1028, 1029, 1085, 1042};
+constexpr int kFileKindControls[] = {open_files::kSourceFile,  open_files::kBrowseSourceFile, open_files::kTmatsFile,
+                                     open_files::kBrowseTmats, open_files::kOutputFile,       open_files::kChannelList};
 // The controls that follow "Validate Format of Packet Data".
-constexpr int kBodyOptionControls[] = {1062, 1063, 1064, 1065, 1061, 1067};
+constexpr int kBodyOptionControls[] = {
+    open_files::kMaxErrorsPerPacket,       open_files::kMaxErrorsPerChannel, open_files::kMaxErrorsPerPacketLabel,
+    open_files::kMaxErrorsPerChannelLabel, open_files::kSimulatedPcm,        open_files::kSimulated1553};
 
 }  // namespace
 
@@ -40,21 +45,21 @@ COpenFilesDlg::COpenFilesDlg(ValidationEngine& engine, CVexaApp* app, ui::Window
 }
 
 void COpenFilesDlg::DoDataExchange(ui::DataExchange& dx) {
-    dx.ComboText(1022, sourceDir_);
-    dx.ComboText(1016, sourceFile_);
-    dx.ComboText(1028, tmats_);
-    dx.ComboText(1026, outputDir_);
-    dx.Text(1085, outputFile_);
-    dx.ComboText(1042, channel_);
-    dx.Check(1051, listAll_);
-    dx.Check(1059, bodies_);
-    dx.Check(1061, simPcm_);
-    dx.Check(1067, sim1553_);
-    dx.Text(1062, maxPerPacket_);
-    dx.Text(1063, maxPerChannel_);
-    dx.Text(1071, intraTolerance_);
-    dx.Text(1069, timeTolerance_);
-    dx.Int(1074, maxSame_);
+    dx.ComboText(open_files::kSourceDir, sourceDir_);
+    dx.ComboText(open_files::kSourceFile, sourceFile_);
+    dx.ComboText(open_files::kTmatsFile, tmats_);
+    dx.ComboText(open_files::kOutputDir, outputDir_);
+    dx.Text(open_files::kOutputFile, outputFile_);
+    dx.ComboText(open_files::kChannelList, channel_);
+    dx.Check(open_files::kAllPackets, listAll_);
+    dx.Check(open_files::kBodyChecks, bodies_);
+    dx.Check(open_files::kSimulatedPcm, simPcm_);
+    dx.Check(open_files::kSimulated1553, sim1553_);
+    dx.Text(open_files::kMaxErrorsPerPacket, maxPerPacket_);
+    dx.Text(open_files::kMaxErrorsPerChannel, maxPerChannel_);
+    dx.Text(open_files::kIntraPacketTolerance, intraTolerance_);
+    dx.Text(open_files::kTimePacketTolerance, timeTolerance_);
+    dx.Int(open_files::kMaxSameError, maxSame_);
 }
 
 bool COpenFilesDlg::InRecorderMode() const { return engine_.runConfig.sourceIsRecorder != 0; }
@@ -63,18 +68,18 @@ bool COpenFilesDlg::InRecorderMode() const { return engine_.runConfig.sourceIsRe
 
 bool COpenFilesDlg::OnInitDialog() {
     CRunConfig& config = engine_.runConfig;
-    SetText(1085, outputFile_);
+    SetText(open_files::kOutputFile, outputFile_);
     // The dialog knows two kinds; any stored kind but a directory is a file.
     config.inputType = config.inputType != 0 ? 1 : 0;
     InitRecorderButton();
     config.sourceIsRecorder = 0;
-    SetCheck(1095, true);
+    SetCheck(open_files::kOpenDisk, true);
     {
         // Open only: the dialog never creates the machine-wide key.
         platform::RegistryKey key;
         if (app_ == nullptr ||
             app_->Registry().Open(platform::Hive::LocalMachine, kFamilyKey, key) != platform::RegStatus::Ok)
-            Enable(1094, false);
+            Enable(open_files::kOpenRmm, false);
     }
     InitTolerances();
     InitFormat();
@@ -90,9 +95,9 @@ bool COpenFilesDlg::OnInitDialog() {
 void COpenFilesDlg::InitRecorderButton() {
     UiModuleState& state = UiState();
     if (state.recorderButtonOff) {
-        Enable(1094, false);
+        Enable(open_files::kOpenRmm, false);
     } else if (::access(std::string(kErrorListFile).c_str(), R_OK) == 0) {
-        Enable(1094, false);
+        Enable(open_files::kOpenRmm, false);
         state.recorderButtonOff = true;
     }
 }
@@ -119,47 +124,47 @@ void COpenFilesDlg::InitTolerances() {
 void COpenFilesDlg::InitFormat() {
     CRunConfig& config = engine_.runConfig;
     if (Engine().spaceDelimited) {
-        SetCheck(1076, true);
-        Enable(1051, false);
+        SetCheck(open_files::kSpaceDelimited, true);
+        Enable(open_files::kAllPackets, false);
         config.listAllPackets = 0;
-        ComboReset(1042);
+        ComboReset(open_files::kChannelList);
         config.selectedChannel = 0;
     } else {
-        SetCheck(1075, true);
-        Enable(1051, true);
+        SetCheck(open_files::kVerbose, true);
+        Enable(open_files::kAllPackets, true);
     }
     listAll_ = config.listAllPackets;
-    Enable(1042, true);
+    Enable(open_files::kChannelList, true);
 }
 
 void COpenFilesDlg::InitSources() {
     CRunConfig& config = engine_.runConfig;
-    if (app_ != nullptr) app_->RecentListFill(SettingKind::Input, *this, 1016);
+    if (app_ != nullptr) app_->RecentListFill(SettingKind::Input, *this, open_files::kSourceFile);
     if (config.sourcePath.empty()) {
         config.sourcePath = app_ != nullptr ? app_->Startup().initialSource : std::string();
-        if (!config.sourcePath.empty()) SelectOrInsert(1016, config.sourcePath);
-    } else if (!GetText(1016).value_or("").empty()) {
-        config.sourcePath = *GetText(1016);
+        if (!config.sourcePath.empty()) SelectOrInsert(open_files::kSourceFile, config.sourcePath);
+    } else if (!GetText(open_files::kSourceFile).value_or("").empty()) {
+        config.sourcePath = *GetText(open_files::kSourceFile);
     }
-    sourceFile_ = GetText(1016).value_or("");
+    sourceFile_ = GetText(open_files::kSourceFile).value_or("");
 
-    if (app_ != nullptr) app_->RecentListFill(SettingKind::ExternTMATS, *this, 1028);
-    ComboAdd(1028, kUseInternalTmats);
+    if (app_ != nullptr) app_->RecentListFill(SettingKind::ExternTMATS, *this, open_files::kTmatsFile);
+    ComboAdd(open_files::kTmatsFile, kUseInternalTmats);
     if (app_ != nullptr && platform::DecimalToInt(app_->SettingRead(SettingKind::UseExtern)) != 0)
-        ComboSelectText(1028, kUseInternalTmats);
-    if (ComboSelection(1028) < 0) ComboSelect(1028, 0);
-    tmats_ = GetText(1028).value_or("");
+        ComboSelectText(open_files::kTmatsFile, kUseInternalTmats);
+    if (ComboSelection(open_files::kTmatsFile) < 0) ComboSelect(open_files::kTmatsFile, 0);
+    tmats_ = GetText(open_files::kTmatsFile).value_or("");
     config.tmatsSource = tmats_;
 
     if (app_ != nullptr) {
-        app_->RecentListFill(SettingKind::SourceDir, *this, 1022);
-        app_->RecentListFill(SettingKind::OutputDir, *this, 1026);
+        app_->RecentListFill(SettingKind::SourceDir, *this, open_files::kSourceDir);
+        app_->RecentListFill(SettingKind::OutputDir, *this, open_files::kOutputDir);
     }
-    sourceDir_ = GetText(1022).value_or("");
-    outputDir_ = GetText(1026).value_or("");
-    const std::string first = ComboEntry(1022, 0);
+    sourceDir_ = GetText(open_files::kSourceDir).value_or("");
+    outputDir_ = GetText(open_files::kOutputDir).value_or("");
+    const std::string first = ComboEntry(open_files::kSourceDir, 0);
     if (first.size() >= 2 && first[1] == ':' && first[0] >= '1' && first[0] <= '9') {
-        SetCheck(1094, true);
+        SetCheck(open_files::kOpenRmm, true);
         OnOpenRmm();
         config.sourceIsRecorder = 1;
     }
@@ -182,11 +187,11 @@ void COpenFilesDlg::EnableBodyOptions(bool on) {
 void COpenFilesDlg::ShowSourceKind() {
     CRunConfig& config = engine_.runConfig;
     const bool file = config.inputType == 1;
-    Enable(1022, !file);
-    Enable(1025, !file);
-    SetCheck(1083, !file);
+    Enable(open_files::kSourceDir, !file);
+    Enable(open_files::kBrowseSourceDir, !file);
+    SetCheck(open_files::kSourceDirKind, !file);
     for (int id : kFileKindControls) Enable(id, file);
-    SetCheck(1084, file);
+    SetCheck(open_files::kSourceFileKind, file);
 }
 
 // --- channel list --------------------------------------------------------------
@@ -195,10 +200,10 @@ void COpenFilesDlg::FillChannelList() {
     CRunConfig& config = engine_.runConfig;
     // Only the texts it needs: while the dialog opens, the other controls
     // are not loaded yet and must not overwrite the values being set up.
-    sourceFile_ = GetText(1016).value_or("");
-    tmats_ = GetText(1028).value_or("");
-    outputDir_ = GetText(1026).value_or("");
-    outputFile_ = GetText(1085).value_or("");
+    sourceFile_ = GetText(open_files::kSourceFile).value_or("");
+    tmats_ = GetText(open_files::kTmatsFile).value_or("");
+    outputDir_ = GetText(open_files::kOutputDir).value_or("");
+    outputFile_ = GetText(open_files::kOutputFile).value_or("");
     if (config.inputType == 1) config.sourcePath = sourceFile_;
     config.tmatsSource = tmats_;
     if (config.sourcePath.empty()) return;
@@ -214,18 +219,18 @@ void COpenFilesDlg::FillChannelList() {
         ui::AppMessageBox(message);
         return;
     }
-    ComboReset(1042);
+    ComboReset(open_files::kChannelList);
     int selected = 0;
     const std::vector<std::string> entries = ChannelEntries(info);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        ComboAdd(1042, entries[i]);
+        ComboAdd(open_files::kChannelList, entries[i]);
         if (i > 0 && config.selectedChannel != 0 && platform::DecimalToInt(entries[i]) == config.selectedChannel)
             selected = static_cast<int>(i);
     }
     // A channel the new list lacks is not filtered for.
     if (selected == 0) config.selectedChannel = 0;
-    ComboSelect(1042, selected);
-    channel_ = GetText(1042).value_or("");
+    ComboSelect(open_files::kChannelList, selected);
+    channel_ = GetText(open_files::kChannelList).value_or("");
 }
 
 // --- recorder drives -----------------------------------------------------------
@@ -235,16 +240,16 @@ void COpenFilesDlg::OnOpenRmm() {
     // A scan's earlier files must not open as recorder files.
     config.sourceFiles.clear();
     config.recorderFileSizes.clear();
-    ComboReset(1022);
-    ComboReset(1016);
-    Enable(1025, false);
-    Enable(1023, false);
+    ComboReset(open_files::kSourceDir);
+    ComboReset(open_files::kSourceFile);
+    Enable(open_files::kBrowseSourceDir, false);
+    Enable(open_files::kBrowseSourceFile, false);
     config.recorderDrive = -1;
     FillRecorderDrives();
-    Enable(1095, true);
-    SetCheck(1095, false);
-    SetCheck(1083, true);
-    SetCheck(1084, false);
+    Enable(open_files::kOpenDisk, true);
+    SetCheck(open_files::kOpenDisk, false);
+    SetCheck(open_files::kSourceDirKind, true);
+    SetCheck(open_files::kSourceFileKind, false);
     config.sourceIsRecorder = 1;
     config.currentFileIndex = 0;
 }
@@ -259,16 +264,16 @@ void COpenFilesDlg::FillRecorderDrives() {
     volumeList.back() = '\0';
     const std::vector<RecorderDriveEntry> entries = RecorderDriveEntries(driveList.data(), volumeList.data());
     if (entries.empty()) return;
-    Enable(1022, true);
-    for (const RecorderDriveEntry& e : entries) ComboAdd(1022, e.text);
-    ComboSelect(1022, 0);
+    Enable(open_files::kSourceDir, true);
+    for (const RecorderDriveEntry& e : entries) ComboAdd(open_files::kSourceDir, e.text);
+    ComboSelect(open_files::kSourceDir, 0);
     engine_.runConfig.recorderDrive = entries.front().number - 1;
     FillRecorderFiles(platform::Format("%d", entries.front().number));
 }
 
 void COpenFilesDlg::FillRecorderFiles(const std::string& drive) {
     CRunConfig& config = engine_.runConfig;
-    ComboReset(1016);
+    ComboReset(open_files::kSourceFile);
     std::vector<char> fileList(QUILLON_FILE_LIST_ROOM, '\0');
     std::vector<int64_t> sizes(QUILLON_MAX_FILES, 0);
     UiState().Drives().FilesSizes(drive.c_str(), fileList.data(), sizes.data());
@@ -278,26 +283,26 @@ void COpenFilesDlg::FillRecorderFiles(const std::string& drive) {
     config.recorderFileSizes.clear();
     const std::vector<std::string> names = RecorderFileNames(fileList.data(), QUILLON_MAX_FILES);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        ComboAdd(1016, names[i]);
+        ComboAdd(open_files::kSourceFile, names[i]);
         config.sourceFiles.push_back(names[i]);
         config.recorderFileSizes.push_back(sizes[i]);
     }
-    ComboSelect(1016, 0);
+    ComboSelect(open_files::kSourceFile, 0);
     config.currentFileIndex = 0;
 }
 
 void COpenFilesDlg::OnOpenDisk() {
     CRunConfig& config = engine_.runConfig;
     const bool fromRecorder = InRecorderMode();
-    ComboReset(1022);
-    Enable(1025, true);
-    if (app_ != nullptr) app_->RecentListFill(SettingKind::SourceDir, *this, 1022);
-    SetCheck(1094, false);
-    SetCheck(1095, true);
-    config.sourceDir = GetText(1022).value_or("");
+    ComboReset(open_files::kSourceDir);
+    Enable(open_files::kBrowseSourceDir, true);
+    if (app_ != nullptr) app_->RecentListFill(SettingKind::SourceDir, *this, open_files::kSourceDir);
+    SetCheck(open_files::kOpenRmm, false);
+    SetCheck(open_files::kOpenDisk, true);
+    config.sourceDir = GetText(open_files::kSourceDir).value_or("");
     if (!fromRecorder && app_ != nullptr && !config.sourceDir.empty())
         app_->RecentListPush(SettingKind::SourceDir, config.sourceDir);
-    if (fromRecorder) ComboReset(1016);
+    if (fromRecorder) ComboReset(open_files::kSourceFile);
     config.sourceIsRecorder = 0;
 }
 
@@ -314,10 +319,10 @@ void COpenFilesDlg::OnOK() {
     OpenFilesFailure failure = OpenFilesFailure::None;
     if (!engine_.OpenFilesOk(texts, &failure)) {
         switch (failure) {
-            case OpenFilesFailure::BadDirectory: SetFocus(1022); break;
+            case OpenFilesFailure::BadDirectory: SetFocus(open_files::kSourceDir); break;
             case OpenFilesFailure::NoChannelInfo:
             case OpenFilesFailure::EmptySource:
-            case OpenFilesFailure::SourceNotFound: SetFocus(1016); break;
+            case OpenFilesFailure::SourceNotFound: SetFocus(open_files::kSourceFile); break;
             case OpenFilesFailure::TmatsMissing:
             case OpenFilesFailure::OutputsRefused:
             case OpenFilesFailure::None: break;

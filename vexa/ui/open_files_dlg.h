@@ -53,7 +53,7 @@ private:
     void OnBrowseSourceFile();
     void OnBrowseTmats();
     void OnSourceDirSelected();
-    // "Select Directory" for the source (1022) or output (1026) directory.
+    // "Select Directory" for the source or output directory list `comboId`.
     void OnBrowseDirectory(int comboId, SettingKind list);
     void OnSourceFileSelected();
     void OnBodiesClicked();

@@ -8,81 +8,91 @@
 #include "platform/ui/services.h"
 #include "vexa/engine/engine_state.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/ui/channel_details_dlg.h"
 #include "vexa/ui/open_files_dlg.h"
 #include "vexa/ui/select_dir_dlg.h"
 #include "vexa/ui/vexa_app.h"
 
 namespace vexa {
+namespace open_files = res::open_files;
 namespace {
 constexpr const char* kLimitMessage = "Please enter number from 0 to 999";
 constexpr std::size_t kRecordedDataDirRoom = 280;
-constexpr int kFileKindControls[] = {1016, 1028, 1029, 1085};
+constexpr int kFileKindControls[] = {open_files::kSourceFile, open_files::kTmatsFile, open_files::kBrowseTmats,
+                                     open_files::kOutputFile};
 }  // namespace
 
 void COpenFilesDlg::MapHandlers() {
     MapSourceHandlers();
     MapOptionHandlers();
-    OnNotify(ui::Notify::Clicked, 1094, [this] { OnOpenRmm(); });
-    OnNotify(ui::Notify::Clicked, 1095, [this] { OnOpenDisk(); });
-    OnNotify(ui::Notify::Clicked, 1052, [this] { OnDetails(); });
+    OnNotify(ui::Notify::Clicked, open_files::kOpenRmm, [this] { OnOpenRmm(); });
+    OnNotify(ui::Notify::Clicked, open_files::kOpenDisk, [this] { OnOpenDisk(); });
+    OnNotify(ui::Notify::Clicked, open_files::kDetails, [this] { OnDetails(); });
 }
 
 void COpenFilesDlg::MapSourceHandlers() {
-    OnNotify(ui::Notify::Clicked, 1083, [this] { OnSourceDirKind(); });
-    OnNotify(ui::Notify::Clicked, 1084, [this] { OnSourceFileKind(); });
-    OnNotify(ui::Notify::Clicked, 1023, [this] { OnBrowseSourceFile(); });
-    OnNotify(ui::Notify::Clicked, 1029, [this] { OnBrowseTmats(); });
-    OnNotify(ui::Notify::Clicked, 1025, [this] { OnBrowseDirectory(1022, SettingKind::SourceDir); });
-    OnNotify(ui::Notify::Clicked, 1027, [this] { OnBrowseDirectory(1026, SettingKind::OutputDir); });
-    OnNotify(ui::Notify::SelChange, 1022, [this] { OnSourceDirSelected(); });
-    OnNotify(ui::Notify::SelChange, 1016, [this] { OnSourceFileSelected(); });
-    OnNotify(ui::Notify::SelChange, 1028, [this] { FillChannelList(); });
+    OnNotify(ui::Notify::Clicked, open_files::kSourceDirKind, [this] { OnSourceDirKind(); });
+    OnNotify(ui::Notify::Clicked, open_files::kSourceFileKind, [this] { OnSourceFileKind(); });
+    OnNotify(ui::Notify::Clicked, open_files::kBrowseSourceFile, [this] { OnBrowseSourceFile(); });
+    OnNotify(ui::Notify::Clicked, open_files::kBrowseTmats, [this] { OnBrowseTmats(); });
+    OnNotify(ui::Notify::Clicked, open_files::kBrowseSourceDir,
+             [this] { OnBrowseDirectory(open_files::kSourceDir, SettingKind::SourceDir); });
+    OnNotify(ui::Notify::Clicked, open_files::kBrowseOutputDir,
+             [this] { OnBrowseDirectory(open_files::kOutputDir, SettingKind::OutputDir); });
+    OnNotify(ui::Notify::SelChange, open_files::kSourceDir, [this] { OnSourceDirSelected(); });
+    OnNotify(ui::Notify::SelChange, open_files::kSourceFile, [this] { OnSourceFileSelected(); });
+    OnNotify(ui::Notify::SelChange, open_files::kTmatsFile, [this] { FillChannelList(); });
     OnUser(kMsgFillChannelList, [this](intptr_t) { FillChannelList(); });
-    OnNotify(ui::Notify::SelChange, 1042, [this] {
-        engine_.runConfig.selectedChannel = platform::DecimalToInt(GetText(1042).value_or(""));
+    OnNotify(ui::Notify::SelChange, open_files::kChannelList, [this] {
+        engine_.runConfig.selectedChannel = platform::DecimalToInt(GetText(open_files::kChannelList).value_or(""));
     });
 }
 
 void COpenFilesDlg::MapOptionHandlers() {
     CRunConfig& config = engine_.runConfig;
-    OnNotify(ui::Notify::Clicked, 1059, [this] { OnBodiesClicked(); });
-    OnNotify(ui::Notify::Clicked, 1061, [this, &config] { OnSimClicked(1061, config.validateSimPcm); });
-    OnNotify(ui::Notify::Clicked, 1067, [this, &config] { OnSimClicked(1067, config.validateSim1553); });
-    OnNotify(ui::Notify::Clicked, 1051, [this, &config] { config.listAllPackets = GetCheck(1051) ? 1 : 0; });
-    OnNotify(ui::Notify::Clicked, 1075, [this] { OnFormatClicked(false); });
-    OnNotify(ui::Notify::Clicked, 1076, [this] { OnFormatClicked(true); });
-    OnNotify(ui::Notify::EditChange, 1062, [this] { OnLimitChanged(1062, true); });
-    OnNotify(ui::Notify::EditChange, 1063, [this] { OnLimitChanged(1063, false); });
-    OnNotify(ui::Notify::EditChange, 1069, [this] {
-        engine_.timePacketTolerance = platform::DecimalToInt(GetText(1069).value_or(""));
+    OnNotify(ui::Notify::Clicked, open_files::kBodyChecks, [this] { OnBodiesClicked(); });
+    OnNotify(ui::Notify::Clicked, open_files::kSimulatedPcm,
+             [this, &config] { OnSimClicked(open_files::kSimulatedPcm, config.validateSimPcm); });
+    OnNotify(ui::Notify::Clicked, open_files::kSimulated1553,
+             [this, &config] { OnSimClicked(open_files::kSimulated1553, config.validateSim1553); });
+    OnNotify(ui::Notify::Clicked, open_files::kAllPackets,
+             [this, &config] { config.listAllPackets = GetCheck(open_files::kAllPackets) ? 1 : 0; });
+    OnNotify(ui::Notify::Clicked, open_files::kVerbose, [this] { OnFormatClicked(false); });
+    OnNotify(ui::Notify::Clicked, open_files::kSpaceDelimited, [this] { OnFormatClicked(true); });
+    OnNotify(ui::Notify::EditChange, open_files::kMaxErrorsPerPacket,
+             [this] { OnLimitChanged(open_files::kMaxErrorsPerPacket, true); });
+    OnNotify(ui::Notify::EditChange, open_files::kMaxErrorsPerChannel,
+             [this] { OnLimitChanged(open_files::kMaxErrorsPerChannel, false); });
+    OnNotify(ui::Notify::EditChange, open_files::kTimePacketTolerance, [this] {
+        engine_.timePacketTolerance = platform::DecimalToInt(GetText(open_files::kTimePacketTolerance).value_or(""));
     });
-    OnNotify(ui::Notify::EditChange, 1071, [this] {
-        engine_.intraPacketTolerance = platform::DecimalToInt(GetText(1071).value_or(""));
+    OnNotify(ui::Notify::EditChange, open_files::kIntraPacketTolerance, [this] {
+        engine_.intraPacketTolerance = platform::DecimalToInt(GetText(open_files::kIntraPacketTolerance).value_or(""));
     });
 }
 
 void COpenFilesDlg::OnSourceDirKind() {
-    SetCheck(1083, true);
-    SetCheck(1084, false);
-    Enable(1025, !InRecorderMode());
-    Enable(1023, false);
-    Enable(1022, true);
+    SetCheck(open_files::kSourceDirKind, true);
+    SetCheck(open_files::kSourceFileKind, false);
+    Enable(open_files::kBrowseSourceDir, !InRecorderMode());
+    Enable(open_files::kBrowseSourceFile, false);
+    Enable(open_files::kSourceDir, true);
     for (int id : kFileKindControls) Enable(id, false);
-    ComboSelect(1042, 0);
-    Enable(1042, false);
+    ComboSelect(open_files::kChannelList, 0);
+    Enable(open_files::kChannelList, false);
     engine_.runConfig.selectedChannel = 0;
     engine_.runConfig.inputType = 0;
 }
 
 void COpenFilesDlg::OnSourceFileKind() {
-    SetCheck(1083, false);
-    SetCheck(1084, true);
-    Enable(1025, false);
-    Enable(1023, !InRecorderMode());
-    Enable(1022, false);
+    SetCheck(open_files::kSourceDirKind, false);
+    SetCheck(open_files::kSourceFileKind, true);
+    Enable(open_files::kBrowseSourceDir, false);
+    Enable(open_files::kBrowseSourceFile, !InRecorderMode());
+    Enable(open_files::kSourceDir, false);
     for (int id : kFileKindControls) Enable(id, true);
-    Enable(1042, true);
+    Enable(open_files::kChannelList, true);
     engine_.runConfig.inputType = 1;
 }
 
@@ -93,7 +103,7 @@ void COpenFilesDlg::SelectOrInsert(int id, const std::string& text) {
 }
 
 std::string COpenFilesDlg::FileDialogStart() const {
-    std::string dir(platform::DirName(GetText(1016).value_or("")));
+    std::string dir(platform::DirName(GetText(open_files::kSourceFile).value_or("")));
     if (!dir.empty()) return dir;
     if (app_ != nullptr) {
         // Open only: the key is never created here.
@@ -111,8 +121,8 @@ void COpenFilesDlg::OnBrowseSourceFile() {
     auto chosen = ui::OpenFileDialog("Select source file", {{"Chapter 10 Files", "*.ch10;*.CH10"}, {"All Files", "*.*"}},
                                      FileDialogStart());
     if (!chosen || chosen->empty()) return;
-    SelectOrInsert(1016, chosen->front());
-    ComboSelectText(1028, kUseInternalTmats);
+    SelectOrInsert(open_files::kSourceFile, chosen->front());
+    ComboSelectText(open_files::kTmatsFile, kUseInternalTmats);
     UpdateData(true);
     engine_.runConfig.sourcePath = sourceFile_;
     PostMessage(kMsgFillChannelList, 0);
@@ -122,7 +132,7 @@ void COpenFilesDlg::OnBrowseTmats() {
     auto chosen = ui::OpenFileDialog("Select TMATS File", {{"TMATS Files", "*.tmt;*.TMATS"}, {"All Files", "*.*"}},
                                      FileDialogStart());
     if (!chosen || chosen->empty()) return;
-    SelectOrInsert(1028, chosen->front());
+    SelectOrInsert(open_files::kTmatsFile, chosen->front());
     UpdateData(true);
     engine_.runConfig.sourcePath = sourceFile_;
     PostMessage(kMsgFillChannelList, 0);
@@ -140,7 +150,7 @@ void COpenFilesDlg::OnBrowseDirectory(int comboId, SettingKind list) {
 
 void COpenFilesDlg::OnSourceDirSelected() {
     CRunConfig& config = engine_.runConfig;
-    config.sourceDir = GetText(1022).value_or("");
+    config.sourceDir = GetText(open_files::kSourceDir).value_or("");
     if (!InRecorderMode()) {
         if (app_ != nullptr) app_->RecentListPush(SettingKind::SourceDir, config.sourceDir);
         return;
@@ -153,20 +163,21 @@ void COpenFilesDlg::OnSourceDirSelected() {
 
 void COpenFilesDlg::OnSourceFileSelected() {
     CRunConfig& config = engine_.runConfig;
-    if (InRecorderMode()) config.recorderDrive = platform::DecimalToInt(GetText(1022).value_or("")) - 1;
-    ComboSelectText(1028, kUseInternalTmats);
+    if (InRecorderMode())
+        config.recorderDrive = platform::DecimalToInt(GetText(open_files::kSourceDir).value_or("")) - 1;
+    ComboSelectText(open_files::kTmatsFile, kUseInternalTmats);
     PostMessage(kMsgFillChannelList, 0);
-    config.currentFileIndex = ComboSelection(1016);
+    config.currentFileIndex = ComboSelection(open_files::kSourceFile);
 }
 
 void COpenFilesDlg::OnBodiesClicked() {
     CRunConfig& config = engine_.runConfig;
-    const bool on = GetCheck(1059);
+    const bool on = GetCheck(open_files::kBodyChecks);
     config.validateBodies = on ? 1 : 0;
     EnableBodyOptions(on);
     if (on) return;
-    SetCheck(1061, false);
-    SetCheck(1067, false);
+    SetCheck(open_files::kSimulatedPcm, false);
+    SetCheck(open_files::kSimulated1553, false);
     config.validateSimPcm = 0;
     config.validateSim1553 = 0;
 }
@@ -180,22 +191,22 @@ void COpenFilesDlg::OnSimClicked(int id, int& flag) {
     EnableBodyOptions(true);
     if (!engine_.runConfig.validateBodies) {
         engine_.runConfig.validateBodies = 1;
-        SetCheck(1059, true);
+        SetCheck(open_files::kBodyChecks, true);
     }
 }
 
 void COpenFilesDlg::OnFormatClicked(bool spaceDelimited) {
     CRunConfig& config = engine_.runConfig;
-    SetCheck(1075, !spaceDelimited);
-    SetCheck(1076, spaceDelimited);
-    Enable(1051, !spaceDelimited);
+    SetCheck(open_files::kVerbose, !spaceDelimited);
+    SetCheck(open_files::kSpaceDelimited, spaceDelimited);
+    Enable(open_files::kAllPackets, !spaceDelimited);
     Engine().spaceDelimited = spaceDelimited;
     if (spaceDelimited && config.listAllPackets) {
         config.listAllPackets = 0;
-        SetCheck(1051, false);
+        SetCheck(open_files::kAllPackets, false);
     }
-    Enable(1042, !spaceDelimited);
-    ComboReset(1042);
+    Enable(open_files::kChannelList, !spaceDelimited);
+    ComboReset(open_files::kChannelList);
     config.selectedChannel = 0;
 }
 

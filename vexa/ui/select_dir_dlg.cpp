@@ -7,10 +7,12 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "platform/ui/services.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/ui_module_state.h"
 
 namespace vexa {
+namespace select_dir = res::select_dir;
 namespace {
 
 constexpr int kClosedFolder = 1;
@@ -42,13 +44,13 @@ std::optional<std::string> GetPathComponent(std::string_view path, int n) {
 }
 
 CSelectDirDlg::CSelectDirDlg(ui::Window* owner) : ui::Dialog(res::kIddSelectDir, owner) {
-    OnTreeExpanding(kDirTreeId, [this](ui::TreeHandle item) { return OnItemExpanding(item); });
-    OnNotify(ui::Notify::TreeSelChanged, kDirTreeId, [this] { OnSelChanged(); });
+    OnTreeExpanding(select_dir::kTree, [this](ui::TreeHandle item) { return OnItemExpanding(item); });
+    OnNotify(ui::Notify::TreeSelChanged, select_dir::kTree, [this] { OnSelChanged(); });
     // On OK and Cancel alike: the result, then the items and their records.
     OnDestroy([this] {
-        const ui::TreeHandle selected = TreeSelection(kDirTreeId);
+        const ui::TreeHandle selected = TreeSelection(select_dir::kTree);
         selectedPath = selected != ui::kTreeRoot ? GetItemPath(selected) : std::string();
-        TreeDeleteAll(kDirTreeId);
+        TreeDeleteAll(select_dir::kTree);
         names_.clear();
         records_.clear();
     });
@@ -57,14 +59,14 @@ CSelectDirDlg::CSelectDirDlg(ui::Window* owner) : ui::Dialog(res::kIddSelectDir,
 ui::TreeHandle CSelectDirDlg::Insert(ui::TreeHandle parent, const std::string& name, int image, int selectedImage,
                                      uintptr_t data) {
     // Every new item shows an expand button until it proves empty.
-    ui::TreeHandle h = TreeInsert(kDirTreeId, parent, FormatItemName(name), image, selectedImage, true, data);
+    ui::TreeHandle h = TreeInsert(select_dir::kTree, parent, FormatItemName(name), image, selectedImage, true, data);
     if (h != ui::kTreeRoot && data == 0) names_[h] = name;
     return h;
 }
 
 bool CSelectDirDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    TreeSetImageList(kDirTreeId, res::kIdbDirTree);
+    TreeSetImageList(select_dir::kTree, res::kIdbDirTree);
     for (const platform::Drive& drive : platform::LocalDrives()) {
         ui::TreeHandle h = Insert(ui::kTreeRoot, drive.root, drive.type, drive.type);
         // The root's own name is empty: its path is "/" and its children's "/name/".
@@ -95,14 +97,14 @@ void CSelectDirDlg::ExpandAlong(const std::string& start) {
             found = FindChild(current, *component);
         // A missing component is skipped; the next is looked for among the same children.
         if (found == ui::kTreeRoot) continue;
-        TreeExpand(kDirTreeId, found);
+        TreeExpand(select_dir::kTree, found);
         current = found;
     }
 }
 
 ui::TreeHandle CSelectDirDlg::FindChild(ui::TreeHandle parent, const std::string& name) const {
     if (name.empty()) return ui::kTreeRoot;
-    const std::vector<ui::TreeHandle> children = TreeChildren(kDirTreeId, parent);
+    const std::vector<ui::TreeHandle> children = TreeChildren(select_dir::kTree, parent);
     // The exact name first: "DATA" and "Data" may both exist.
     for (ui::TreeHandle h : children) {
         auto it = names_.find(h);
@@ -110,7 +112,7 @@ ui::TreeHandle CSelectDirDlg::FindChild(ui::TreeHandle parent, const std::string
     }
     for (ui::TreeHandle h : children) {
         auto it = names_.find(h);
-        const std::string candidate = it != names_.end() ? it->second : TreeGet(kDirTreeId, h)->text;
+        const std::string candidate = it != names_.end() ? it->second : TreeGet(select_dir::kTree, h)->text;
         if (platform::AsciiEqualsNoCase(candidate, name)) return h;
     }
     return ui::kTreeRoot;
@@ -119,13 +121,13 @@ ui::TreeHandle CSelectDirDlg::FindChild(ui::TreeHandle parent, const std::string
 bool CSelectDirDlg::OnItemExpanding(ui::TreeHandle item) {
     ui::WaitCursor wait;
     const std::string path = GetItemPath(item);
-    if (TreeChildren(kDirTreeId, item).empty()) AddSubdirectories(item, path);
-    if (TreeSelection(kDirTreeId) != item) TreeSelect(kDirTreeId, item);
+    if (TreeChildren(select_dir::kTree, item).empty()) AddSubdirectories(item, path);
+    if (TreeSelection(select_dir::kTree) != item) TreeSelect(select_dir::kTree, item);
     return true;
 }
 
 void CSelectDirDlg::AddSubdirectories(ui::TreeHandle item, const std::string& path) {
-    const ui::TreeItem* t = TreeGet(kDirTreeId, item);
+    const ui::TreeItem* t = TreeGet(select_dir::kTree, item);
     if (t == nullptr) return;
     bool added = false;
     if (item == networkRootItem_ || t->data != 0) {
@@ -136,11 +138,11 @@ void CSelectDirDlg::AddSubdirectories(ui::TreeHandle item, const std::string& pa
             added = true;
         }
     }
-    if (!added) TreeSetHasChildren(kDirTreeId, item, false);
+    if (!added) TreeSetHasChildren(select_dir::kTree, item, false);
 }
 
 bool CSelectDirDlg::AddNetworkResources(ui::TreeHandle item) {
-    const ui::TreeItem* t = TreeGet(kDirTreeId, item);
+    const ui::TreeItem* t = TreeGet(select_dir::kTree, item);
     const platform::NetResource* parent = t != nullptr && t->data != 0 ? &RecordOf(t->data) : nullptr;
     auto entries = UiState().Network().Enumerate(parent, kNetworkBufferBytes);
     if (!entries) return false;
@@ -165,7 +167,7 @@ const platform::NetResource& CSelectDirDlg::RecordOf(uintptr_t data) const { ret
 std::string CSelectDirDlg::GetItemPath(ui::TreeHandle item) const {
     std::string path;
     for (ui::TreeHandle h = item; h != ui::kTreeRoot;) {
-        const ui::TreeItem* t = TreeGet(kDirTreeId, h);
+        const ui::TreeItem* t = TreeGet(select_dir::kTree, h);
         if (t == nullptr) break;
         if (t->data != 0) {
             path = RecordOf(t->data).remoteName.value_or("") + "/" + path;
@@ -179,15 +181,15 @@ std::string CSelectDirDlg::GetItemPath(ui::TreeHandle item) const {
 }
 
 void CSelectDirDlg::OnSelChanged() {
-    const ui::TreeHandle selected = TreeSelection(kDirTreeId);
-    const ui::TreeItem* t = TreeGet(kDirTreeId, selected);
+    const ui::TreeHandle selected = TreeSelection(select_dir::kTree);
+    const ui::TreeItem* t = TreeGet(select_dir::kTree, selected);
     if (t == nullptr || t->data != 0 || selected == networkRootItem_) {
         Enable(ui::kIdOk, false);
-        SetText(kDirPathText, "");
+        SetText(select_dir::kPathText, "");
         return;
     }
     Enable(ui::kIdOk, true);
-    SetText(kDirPathText, GetItemPath(selected));
+    SetText(select_dir::kPathText, GetItemPath(selected));
 }
 
 }  // namespace vexa

@@ -12,8 +12,6 @@
 
 namespace vexa {
 
-inline constexpr int kDirTreeId = 1085;
-inline constexpr int kDirPathText = 1086;
 inline constexpr const char* kNetworkRootText = "Network Neighborhood";
 // The network enumeration's one buffer.
 inline constexpr std::size_t kNetworkBufferBytes = 16384;

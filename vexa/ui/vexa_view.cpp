@@ -11,6 +11,7 @@
 #include "platform/ui/services.h"
 #include "vexa/engine/engine_state.h"
 #include "vexa/engine/validation_engine.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/open_files_dlg.h"
 #include "vexa/ui/text_viewer.h"
@@ -19,6 +20,7 @@
 #include "vexa/ui/view_output_file_dlg.h"
 
 namespace vexa {
+namespace form = res::form;
 namespace {
 
 struct TextControl {
@@ -26,17 +28,26 @@ struct TextControl {
     DisplayText text;
 };
 constexpr TextControl kTextControls[] = {
-    {1004, DisplayText::source},     {1006, DisplayText::log},         {1019, DisplayText::selectedChannel},
-    {1029, DisplayText::dataType},   {1008, DisplayText::relTime},     {1037, DisplayText::irigTime},
-    {1092, DisplayText::versionInfo}, {1059, DisplayText::tmatsErrors},
+    {form::kSource, DisplayText::source},
+    {form::kLog, DisplayText::log},
+    {form::kSelectedChannel, DisplayText::selectedChannel},
+    {form::kDataType, DisplayText::dataType},
+    {form::kRelTime, DisplayText::relTime},
+    {form::kIrigTime, DisplayText::irigTime},
+    {form::kVersionInfo, DisplayText::versionInfo},
+    {form::kTmatsErrors, DisplayText::tmatsErrors},
 };
 
 // In the order of the form counters, "Sync" to "Data Version".
-constexpr int kCounterControls[kFormCounters] = {1047, 1048, 1049, 1050, 1051, 1052, 1053,
-                                                 1061, 1062, 1025, 1041, 1065, 1066};
+constexpr int kCounterControls[kFormCounters] = {
+    form::kSyncErrors,       form::kSequenceErrors,    form::kPacketLenErrors,   form::kDataLenErrors,
+    form::kDataErrors,       form::kTimeErrors,        form::kOverflowErrors,    form::kConsistencyErrors,
+    form::kSimDataErrors,    form::kInvalidTimeErrors, form::kHdrChecksumErrors, form::kDataChecksumErrors,
+    form::kDataVersionErrors};
 
 // The selected channel's column and its caption.
-constexpr int kSelectedChannelControls[] = {1030, 1032, 1034, 1035};
+constexpr int kSelectedChannelControls[] = {form::kPacketCountSelected, form::kSelectedHeading,
+                                            form::kPacketSeqSelected, form::kEfficiencySelected};
 
 ui::Icon ToUiIcon(BoxIcon icon) {
     switch (icon) {
@@ -85,11 +96,11 @@ void CVexaView::MapCommands() {
     OnCommand(res::kCmdOpenFiles, Handler([this] { OnFileOpen(); }));
     OnCommand(res::kCmdCloseFiles, Handler([&e] { e.CloseFiles(); }));
     OnCommand(res::kCmdValidate, Handler([&e] { e.Validate(); }));
-    OnNotify(ui::Notify::Clicked, 1069, Handler([&e] { e.Validate(); }));
+    OnNotify(ui::Notify::Clicked, form::kValidate, Handler([&e] { e.Validate(); }));
     OnCommand(res::kCmdStop, Handler([&e] { e.Stop(); }));
-    OnNotify(ui::Notify::Clicked, 1070, Handler([&e] { e.Stop(); }));
+    OnNotify(ui::Notify::Clicked, form::kStop, Handler([&e] { e.Stop(); }));
     OnCommand(res::kCmdResetCounters, Handler([&e] { e.ResetCounters(); }));
-    OnNotify(ui::Notify::Clicked, 1068, Handler([&e] { e.ResetCounters(); }));
+    OnNotify(ui::Notify::Clicked, form::kReset, Handler([&e] { e.ResetCounters(); }));
     OnCommand(res::kCmdViewErrorList, Handler([this] { OnViewErrorList(); }));
     OnCommand(res::kCmdViewOutputFile, Handler([this] { OnViewOutputFile(); }));
     OnCommand(res::kCmdViewSummaryFile, Handler([this] { OnViewSummaryFile(); }));
@@ -99,8 +110,8 @@ void CVexaView::MapUpdates() {
     ValidationEngine& e = *engine_;
     OnUpdateCommand(res::kCmdOpenFiles, [&e](ui::CmdUi& c) { c.Enable(!e.streamState.filesOpen); });
     OnUpdateCommand(res::kCmdCloseFiles, [&e](ui::CmdUi& c) { c.Enable(e.streamState.filesOpen); });
-    OnUpdateCommand(res::kCmdValidate, [this](ui::CmdUi& c) { c.Enable(IsEnabled(1069)); });
-    OnUpdateCommand(res::kCmdStop, [this](ui::CmdUi& c) { c.Enable(IsEnabled(1070)); });
+    OnUpdateCommand(res::kCmdValidate, [this](ui::CmdUi& c) { c.Enable(IsEnabled(form::kValidate)); });
+    OnUpdateCommand(res::kCmdStop, [this](ui::CmdUi& c) { c.Enable(IsEnabled(form::kStop)); });
     for (int id : {res::kCmdViewOutputFile, res::kCmdViewSummaryFile})
         OnUpdateCommand(id, [&e](ui::CmdUi& c) { c.Enable(!e.runConfig.outputPath.empty()); });
 }
@@ -126,18 +137,18 @@ void CVexaView::RefreshForm() {
     if (Destroyed()) return;
     const DisplaySnapshot s = engine_->Snapshot();
     for (const TextControl& t : kTextControls) SetText(t.id, s.Text(t.text));
-    SetText(1026, Unsigned(s.packetCountAll));
-    SetText(1030, Unsigned(s.packetCountSelected));
-    SetText(1010, Unsigned(s.packetSeqAll));
-    SetText(1034, Unsigned(s.packetSeqSelected));
-    SetText(1012, ui::FormatFloat(s.efficiencyAll));
-    SetText(1035, ui::FormatFloat(s.efficiencySelected));
+    SetText(form::kPacketCountAll, Unsigned(s.packetCountAll));
+    SetText(form::kPacketCountSelected, Unsigned(s.packetCountSelected));
+    SetText(form::kPacketSeqAll, Unsigned(s.packetSeqAll));
+    SetText(form::kPacketSeqSelected, Unsigned(s.packetSeqSelected));
+    SetText(form::kEfficiencyAll, ui::FormatFloat(s.efficiencyAll));
+    SetText(form::kEfficiencySelected, ui::FormatFloat(s.efficiencySelected));
     for (int i = 0; i < kFormCounters; ++i)
         SetText(kCounterControls[i], Unsigned(s.errorCounters[static_cast<std::size_t>(i)]));
-    Enable(1069, s.validateEnabled);
-    Enable(1070, s.stopEnabled);
+    Enable(form::kValidate, s.validateEnabled);
+    Enable(form::kStop, s.stopEnabled);
     for (int id : kSelectedChannelControls) Show(id, s.selectedChannelShown);
-    if (s.selectedChannelShown) Show(1029, true);
+    if (s.selectedChannelShown) Show(form::kDataType, true);
 }
 
 void CVexaView::PostMessageBox(std::string text) { PostBox(std::move(text), "", BoxIcon::None); }

@@ -2,21 +2,23 @@
 
 #include "platform/ui/services.h"
 #include "vexa/engine/run_config.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/text_viewer.h"
 
 namespace vexa {
+namespace view_files = res::view_files;
 
 CViewFilesDlg::CViewFilesDlg(int mode, ui::Window* parent, const CRunConfig& config)
     : ui::Dialog(res::kIddViewFiles, parent), viewMode_(mode), config_(config) {
-    OnNotify(ui::Notify::Clicked, res::kIdcViewSelected, [this] {
+    OnNotify(ui::Notify::Clicked, view_files::kView, [this] {
         if (!OpenSelected()) ui::AppMessageBox("No files were selected!");
     });
 }
 
 bool CViewFilesDlg::OnInitDialog() {
     ui::Dialog::OnInitDialog();
-    const int list = res::kIdcFileList;
+    const int list = view_files::kFileList;
     ListInsertColumn(list, 0, "Filename", ui::ColumnAlign::Left, 1000);
     ListInsertColumn(list, 1, "Size", ui::ColumnAlign::Right, 65);
     if (viewMode_ == 0) SetTitle("View Output Files");
@@ -34,7 +36,7 @@ void CViewFilesDlg::OnOK() {
 }
 
 bool CViewFilesDlg::OpenSelected() {
-    const int list = res::kIdcFileList;
+    const int list = view_files::kFileList;
     std::vector<int> rows = ListSelection(list);
     for (int row : rows) ShowTextFile(ListItem(list, row, 0));
     return !rows.empty();

@@ -5,14 +5,16 @@
 
 #include "platform/ui/services.h"
 #include "vexa/engine/run_outputs.h"
+#include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/text_viewer.h"
 
 namespace vexa {
+namespace view_output = res::view_output;
 
 CViewOutputFileDlg::CViewOutputFileDlg(ui::Window* parent, const RunOutputs& outputs)
     : ui::Dialog(res::kIddViewOutputFile, parent), outputs_(outputs) {
-    const int combo = res::kIdcOutputChooser;
+    const int combo = view_output::kChooser;
     OnNotify(ui::Notify::DropDown, combo, [this] { FillNames(); });
     for (ui::Notify typed : {ui::Notify::EditChange, ui::Notify::EditUpdate})
         OnNotify(typed, combo, [this] {
@@ -20,7 +22,7 @@ CViewOutputFileDlg::CViewOutputFileDlg(ui::Window* parent, const RunOutputs& out
             chosenName_ = comboText_;
         });
     OnNotify(ui::Notify::SelChange, combo, [this] { OnSelChange(); });
-    OnNotify(ui::Notify::Clicked, res::kIdcOutputChooserOpen, [this] { OnOpenChosen(); });
+    OnNotify(ui::Notify::Clicked, view_output::kOpen, [this] { OnOpenChosen(); });
 }
 
 bool CViewOutputFileDlg::OnInitDialog() {
@@ -30,10 +32,10 @@ bool CViewOutputFileDlg::OnInitDialog() {
     return true;
 }
 
-void CViewOutputFileDlg::DoDataExchange(ui::DataExchange& dx) { dx.ComboText(res::kIdcOutputChooser, comboText_); }
+void CViewOutputFileDlg::DoDataExchange(ui::DataExchange& dx) { dx.ComboText(view_output::kChooser, comboText_); }
 
 void CViewOutputFileDlg::ButtonClicked(int id) {
-    if (id == res::kIdcOutputChooserCancel)
+    if (id == view_output::kCancel)
         OnOK();
     else
         ui::Dialog::ButtonClicked(id);
@@ -46,7 +48,7 @@ void CViewOutputFileDlg::FillNames() {
         std::lock_guard lock(outputs_.namesLock);
         names = outputs_.listingNames;
     }
-    const int combo = res::kIdcOutputChooser;
+    const int combo = view_output::kChooser;
     ComboReset(combo);
     for (const std::string& name : names)
         if (!name.empty()) ComboAdd(combo, name);
@@ -55,7 +57,7 @@ void CViewOutputFileDlg::FillNames() {
 }
 
 void CViewOutputFileDlg::OnSelChange() {
-    const int combo = res::kIdcOutputChooser;
+    const int combo = view_output::kChooser;
     UpdateData(true);
     chosenName_ = comboText_;
     // The window text may still be the old one here: the entry tells.
