@@ -144,6 +144,10 @@ void Run(const Bytes& stream, uint8_t options, uint8_t reads) {
     s.host.boxes.clear();
     s.host.runEnds.clear();
     s.input.Load(nullptr);
+    // What the run holds is released before the input ends: left to the
+    // next input, it would count as this input's leak and cost a leak scan.
+    vexa::EngineTestAccess::ResetModuleState();
+    vexa::EngineTestAccess::ResetValidationState(s.engine);
 }
 
 }  // namespace
