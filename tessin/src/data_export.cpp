@@ -342,8 +342,7 @@ int RunExport(const ExportRequest& rq, ExportLog& log) {
         return -2;
     }
     std::string base = ListBaseName(rq.list);
-    std::vector<Parameter> params;
-    params.reserve(kMaxParameters);
+    std::vector<Parameter> params;  // grows with the list: a parameter holds 2.5 KB of samples
     std::string header = "IRIG_TIME,DELTA_IRIG";
     char line[80];
     while (static_cast<int>(params.size()) < kMaxParameters && std::fgets(line, sizeof line, list.get())) {

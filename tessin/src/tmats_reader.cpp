@@ -292,8 +292,8 @@ void free_tmats_buffer() {
     }
     s.dataLinks.clear();
     s.dataLinks.shrink_to_fit();
+    // The entry array keeps its room: every read reserves the same again.
     ClearEntries(s);
-    s.entries.shrink_to_fit();
     s.text.reset();
     s.textLength = 0;
 }

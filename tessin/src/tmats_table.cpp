@@ -1,5 +1,8 @@
 // The "TMATS Packet Info:" table that closes a successful validation log.
+#include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "ch10/data_type.h"
@@ -53,16 +56,23 @@ void print_tmats_packet_info(const CHAN_INFO& info, std::string& out) {
     AppendFormat(out, columns, "-------", "--------", "------", "-------", "-------", "---------", "-----------",
                  "----------", "--------", "-----------", "-------");
 
-    // The first PCM record of each channel ID.
-    std::vector<int32_t> firstPcm(65536, -1);
-    for (int32_t i = info.PcmCount - 1; i >= 0; --i) firstPcm[info.PcmChannels[i].ChannelID] = i;
+    // The PCM records by channel ID, in record order within an ID: the first
+    // of an ID comes first. Sized to the records, not to every possible ID.
+    std::vector<std::pair<uint16_t, int32_t>> pcmById;
+    pcmById.reserve(static_cast<std::size_t>(std::max<int32_t>(info.PcmCount, 0)));
+    for (int32_t i = 0; i < info.PcmCount; ++i) pcmById.emplace_back(info.PcmChannels[i].ChannelID, i);
+    std::sort(pcmById.begin(), pcmById.end());
+    auto firstPcm = [&pcmById](uint16_t id) {
+        auto it = std::lower_bound(pcmById.begin(), pcmById.end(), std::pair<uint16_t, int32_t>(id, INT32_MIN));
+        return it != pcmById.end() && it->first == id ? it->second : -1;
+    };
 
     for (int32_t i = 0; i < info.ChannelCount; ++i) {
         const CHAN_ENTRY& e = info.Channels[i];
         AppendFormat(out, "%7d   %-20s%-10s", int{e.ChannelID}, data_type_name(e.DataType),
                      e.Enable ? "Enabled" : "Disabled");
-        if (e.DataType == ch10::Code(T::PcmF1) && firstPcm[e.ChannelID] >= 0) {
-            const PCM_CHAN_INFO& p = info.PcmChannels[firstPcm[e.ChannelID]];
+        if (e.DataType == ch10::Code(T::PcmF1) && firstPcm(e.ChannelID) >= 0) {
+            const PCM_CHAN_INFO& p = info.PcmChannels[firstPcm(e.ChannelID)];
             AppendFormat(out, "%8d  %7d   %8d  %11d %10d  %-10s  %8X  %7d", p.BitRate, int{p.WordLength},
                          int{p.NumFrames}, int{p.NumWords}, p.BitsInMinorFrame, packing_mode_name(p.DataMode),
                          p.SyncPattern, int{p.SyncPatternLength});

@@ -38,7 +38,9 @@ int64_t TimeBase(const uint8_t* data, std::size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     static const std::string folder = fuzz::ScratchFile("in");
     static const std::string list = fuzz::ScratchFile("list.txt");
-    static const std::string out = fuzz::ScratchFile("out.csv");
+    // Every row is flushed on its own, as a reader of the file being written
+    // expects; the rows go to /dev/null, where a flush costs no disk work.
+    static const std::string out = "/dev/null";
     static const bool made = [] {
         ::mkdir(folder.c_str(), 0700);
         ::mkdir((folder + "/list").c_str(), 0700);
@@ -49,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     fuzz::Input in(data, size);
     const int32_t from = static_cast<int32_t>(in.U32());
     const int interval = static_cast<int>(in.U32() % 5000000) + (in.Byte() & 1 ? 0 : 1);
-    const int rows = in.Byte();  // few rows: every row is flushed on its own
+    const int rows = in.Byte();
     const uint8_t* file = in.Data();
     const std::size_t fileSize = in.Size();
     fuzz::WriteBytes(folder + "/list/FUZZ_M.DAT", file, fileSize);

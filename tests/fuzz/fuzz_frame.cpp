@@ -104,8 +104,7 @@ private:
 };
 
 // One engine for the whole run, as the program keeps one for a session of
-// runs: its megabytes of buffers are made once. Module-wide state and the
-// engine's validation state are reset before every input.
+// runs: its megabytes of buffers are made once.
 struct Session {
     MemoryInput input;
     vexa::QueueHost host;
@@ -122,8 +121,6 @@ void Run(const Bytes& stream, uint8_t options, uint8_t reads) {
     Session& s = *session;
     s.input.Load(&stream);
     s.input.SetReadLimit(reads * 256);
-    vexa::EngineTestAccess::ResetModuleState();
-    vexa::EngineTestAccess::ResetValidationState(s.engine);
     vexa::CRunConfig& config = s.engine.runConfig;
     config.inputType = 1;
     config.validateBodies = options & 1;
@@ -144,6 +141,12 @@ void Run(const Bytes& stream, uint8_t options, uint8_t reads) {
     s.host.boxes.clear();
     s.host.runEnds.clear();
     s.input.Load(nullptr);
+    // Module-wide state and the engine's validation state are reset as the
+    // input ends, not as the next begins: what the run holds is released
+    // within its input, where left to the next it would count as a leak
+    // and cost a leak scan.
+    vexa::EngineTestAccess::ResetModuleState();
+    vexa::EngineTestAccess::ResetValidationState(s.engine);
 }
 
 }  // namespace

@@ -106,7 +106,10 @@ private:
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static const std::string out = fuzz::ScratchFile("browse.txt");
+    // The listings are formatted in full and written where writing costs
+    // nothing: opened, written and closed many times an input, a real file
+    // would cost more than the decoding.
+    static const std::string out = "/dev/null";
     MemoryRecording recording(data, size);
     sandral::State().input = &recording;
     Browse(Choose(data, size), "fuzz.ch10", out.c_str());

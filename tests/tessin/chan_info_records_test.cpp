@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "ch10/data_type.h"
 #include "tessin/src/tessin_state.h"
+#include "tessin/src/tmats_run.h"
 #include "tests/support/tmats_builder.h"
 #include "tests/tessin/tmats_rig.h"
 
@@ -559,6 +561,33 @@ TEST_F(ChanInfoRecords, SampleRateIgnoresTheLocale) {
     std::setlocale(LC_NUMERIC, previous.c_str());
     ASSERT_NE(info, nullptr);
     EXPECT_DOUBLE_EQ(info->AnalogChannels[0].SampleRate, 1500.0);
+}
+
+// A PCM channel's row shows the first PCM record of its ID, also where a
+// later record has the same ID; a PCM channel without a record and a channel
+// of another type show no PCM columns.
+TEST(TmatsPacketInfoTable, PcmColumnsComeFromTheFirstRecordOfTheId) {
+    const auto pcm = static_cast<int16_t>(ch10::Code(ch10::DataType::PcmF1));
+    CHAN_ENTRY channels[] = {{pcm, 3, 1}, {pcm, 7, 1}, {1, 9, 1}};
+    PCM_CHAN_INFO records[3] = {};
+    records[0].ChannelID = 9, records[0].BitRate = 111;
+    records[1].ChannelID = 3, records[1].BitRate = 222;
+    records[2].ChannelID = 3, records[2].BitRate = 333;
+    CHAN_INFO info{};
+    info.Channels = channels;
+    info.ChannelCount = 3;
+    info.PcmChannels = records;
+    info.PcmCount = 3;
+    std::string table;
+    tessin::print_tmats_packet_info(info, table);
+    auto row = [&table](const char* id) {
+        std::size_t at = table.find(std::string("\r\n") + id);
+        return at == std::string::npos ? std::string() : table.substr(at + 2, table.find("\r\n", at + 2) - at - 2);
+    };
+    EXPECT_NE(row("      3   ").find("     222  "), std::string::npos) << table;
+    EXPECT_EQ(table.find("333"), std::string::npos) << table;
+    EXPECT_EQ(row("      7   ").find("Enabled   "), row("      7   ").size() - 10) << table;
+    EXPECT_EQ(table.find("111"), std::string::npos) << table;
 }
 
 }  // namespace
