@@ -31,8 +31,8 @@ ch10::ChecksumOutcome CheckSecondaryHeaderChecksum(ErrorAccounting& errors, cons
 }
 
 ch10::ChecksumOutcome CheckDataChecksum(ErrorAccounting& errors, const ch10::PacketView& view, const ch10::PacketHeader& header,
-                                  std::string& text, int slot, uint32_t& recorded) {
-    const ch10::ChecksumValues v = ch10::ComputeDataChecksum(view, header);
+                                  std::string& text, int slot, uint32_t& recorded, const ch10::ChecksumValues* ahead) {
+    const ch10::ChecksumValues v = ahead ? *ahead : ch10::ComputeDataChecksum(view, header);
     recorded = v.recorded;
     if (v.outcome != ch10::ChecksumOutcome::Failed) return v.outcome;
     switch (header.DataChecksumType()) {
@@ -105,7 +105,8 @@ HeaderCheckMarks RunHeaderChecks(ErrorAccounting& errors, const HeaderCheckInput
         marks.headerChecksumFailed = true;
 
     if (h.DataChecksumType() != 0 &&
-        CheckDataChecksum(errors, in.view, h, out, slot, marks.recordedChecksum) != ch10::ChecksumOutcome::Passed)
+        CheckDataChecksum(errors, in.view, h, out, slot, marks.recordedChecksum, in.dataChecksum) !=
+            ch10::ChecksumOutcome::Passed)
         marks.dataChecksumFailed = true;
     return marks;
 }

@@ -25,8 +25,10 @@ ch10::ChecksumOutcome CheckSecondaryHeaderChecksum(ErrorAccounting& errors, cons
 
 // The data checksum by type; Errors 1-3 into `text`. `recorded` gets the
 // value stored in the packet (0 without a checksum or when NotChecked).
+// `ahead`: the same sum already computed over the packet's bytes.
 ch10::ChecksumOutcome CheckDataChecksum(ErrorAccounting& errors, const ch10::PacketView& view, const ch10::PacketHeader& header,
-                                  std::string& text, int slot, uint32_t& recorded);
+                                  std::string& text, int slot, uint32_t& recorded,
+                                  const ch10::ChecksumValues* ahead = nullptr);
 
 struct HeaderCheckInput {
     const ch10::PacketHeader& header;
@@ -36,6 +38,8 @@ struct HeaderCheckInput {
     // the slot has completed a packet before.
     std::optional<uint8_t> previousSequence;
     int fileDataVersion = 5;
+    // The data checksum summed ahead over the same bytes; none: summed here.
+    const ch10::ChecksumValues* dataChecksum = nullptr;
 };
 
 // The listing's two marks (" X " when set) and the recorded data checksum.

@@ -10,7 +10,9 @@ constexpr uint8_t kTimePacketType = ch10::Code(ch10::DataType::TimeF1);
 
 const PreviousRecord& PreviousPacketStore::Select(int slot, int group, uint8_t dataType) const {
     if (dataType == kTimePacketType) return timeRecords[Index(group)].packet;
-    return records[Index(slot)][static_cast<std::size_t>(RecordFamilyOf(dataType))];
+    static constexpr PreviousRecord kNone{};
+    const auto& slotRecords = records[Index(slot)];
+    return slotRecords ? (*slotRecords)[static_cast<std::size_t>(RecordFamilyOf(dataType))] : kNone;
 }
 
 void PreviousPacketStore::Store(int slot, int group, const ch10::PacketHeader& header, uint32_t csdw, uint32_t word0,
@@ -20,12 +22,14 @@ void PreviousPacketStore::Store(int slot, int group, const ch10::PacketHeader& h
         return;
     }
     const int family = RecordFamilyOf(header.dataType);
-    records[Index(slot)][static_cast<std::size_t>(family)] =
-        PreviousRecord{header, family == kOtherRecord ? 0u : csdw};
+    auto& slotRecords = records[Index(slot)];
+    if (!slotRecords) slotRecords = std::make_unique<SlotRecords>();
+    (*slotRecords)[static_cast<std::size_t>(family)] = PreviousRecord{header, family == kOtherRecord ? 0u : csdw};
 }
 
 void PreviousPacketStore::Reset() {
-    for (auto& slot : records) slot.fill(PreviousRecord{});
+    for (auto& slot : records)
+        if (slot) slot->fill(PreviousRecord{});
     timeRecords.fill(TimeRecord{});
 }
 

@@ -5,6 +5,7 @@
 // next one.
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "vexa/engine/error_accounting.h"
 #include "ch10/packet_header.h"
@@ -26,7 +27,10 @@ struct TimeRecord {
 };
 
 struct PreviousPacketStore {
-    PerSlot<std::array<PreviousRecord, kRecordFamilyCount>> records{};
+    using SlotRecords = std::array<PreviousRecord, kRecordFamilyCount>;
+    // A slot's records come with its first stored packet: a run sees few of
+    // the 256 slots, and zeroing them all was a tenth of start-up.
+    PerSlot<std::unique_ptr<SlotRecords>> records{};
     std::array<TimeRecord, kTimeGroups> timeRecords{};
 
     // The record a packet compares with: its group's time record for a time

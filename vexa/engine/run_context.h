@@ -17,6 +17,7 @@
 #include "vexa/engine/packet_listing.h"
 #include "vexa/engine/run_config.h"
 #include "vexa/engine/run_outputs.h"
+#include "vexa/engine/checksums_ahead.h"
 #include "vexa/engine/stream_rules.h"
 #include "vexa/engine/stream_state.h"
 
@@ -55,6 +56,8 @@ struct RunContext {
     // Filled by the frame for every packet, completed by the sections, read
     // by the listing step.
     PacketListingInput listingInput;
+    // Data checksums the reader summed for the buffer the processor holds.
+    ChecksumsAhead checksumsAhead;
     // Packets of the file accepted so far, the current one included.
     uint64_t runPacketCount = 0;
     // Slot of the last packet accepted.

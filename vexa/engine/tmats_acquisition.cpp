@@ -67,7 +67,7 @@ bool KeptRevision(int revision) {
 }  // namespace
 
 TmatsAcquisition::TmatsAcquisition(tessin::RecordingInput& input)
-    : input_(input), readBuffer_(std::make_unique_for_overwrite<uint8_t[]>(kReadChunk)) {}  // zeroed before every use
+    : input_(input), readBuffer_(std::make_unique_for_overwrite<uint8_t[]>(kReadChunk)) {}
 
 TmatsAcquisition::~TmatsAcquisition() { DeleteLog(); }
 
@@ -76,8 +76,9 @@ void TmatsAcquisition::DeleteLog() const { platform::RemoveFile(logPath_); }
 int TmatsAcquisition::ReadTmatsPacket(CRunConfig& config, int device, const std::string& sourcePath,
                                       const uint8_t*& text, int& length) {
     uint8_t* buffer = readBuffer_.get();
+    // Never zeroed: only the bytes read are used, and zeroing 1 MiB twice
+    // per file was a third of a small file's start-up.
     if (config.UsesExternalTmats()) {
-        std::memset(buffer, 0, kReadChunk);
         int n = ReadExternalFile(config.tmatsSource, buffer, kReadChunk, device == 1);
         if (n < 1) return -1;
         text = buffer;
@@ -92,14 +93,14 @@ int TmatsAcquisition::ReadTmatsPacket(CRunConfig& config, int device, const std:
     int handle = type == CRunConfig::kDoNotOpen ? -1 : input_.Open(sourcePath.c_str(), type);
     config.inputHandle = handle;
     if (handle == -1) return -1;
-    std::memset(buffer, 0, kReadChunk);
     // A failed positioning or read leaves the input open, as it always has.
     if (device != 1 && input_.Goto(handle, 0, 0, 0) != 0) return -1;
     int n = ReadFirstPacket(handle, buffer);
     if (n == -1) return -1;
     input_.Close(handle);
     config.inputHandle = -1;
-    if (buffer[15] != ch10::Code(ch10::DataType::ComputerF1)) return -1;
+    constexpr int kDataTypeAt = 15;
+    if (n <= kDataTypeAt || buffer[kDataTypeAt] != ch10::Code(ch10::DataType::ComputerF1)) return -1;
     text = buffer;
     length = n;
     return 0;

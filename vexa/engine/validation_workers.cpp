@@ -47,6 +47,7 @@ void ValidationEngine::ReadIntoBuffers(FileRun& run) {
             budgetKnown = false;  // no size to bound the reads: a failed read
     }
     readerIndex_ = 0;
+    run_.checksumsAhead.Restart();
     if (runConfig.inputHandle == -1) runConfig.inputHandle = OpenSourceInput();
     const int handle = runConfig.inputHandle;
 
@@ -72,6 +73,7 @@ void ValidationEngine::ReadIntoBuffers(FileRun& run) {
             count = input_.Read(handle, buffer, readSize);
             if (count > readSize) count = -1;  // more than asked: not to be trusted
         }
+        if (count > 0) run_.checksumsAhead.Compute(i, buffer, static_cast<uint32_t>(count));
         bufferBytes_[i] = count;
         bufferStatus_[i] = count == 0 ? 2 : 1;
         run.readEvents[i].Set();
@@ -177,9 +179,12 @@ void ValidationEngine::ProcessorThread(FileRun& run) {
             const int status = bufferStatus_[i];
             const int count = bufferBytes_[i];
             lastBufferBytes_ = count;
+            if (status == 1 && count > 0)
+                run_.checksumsAhead.Hold(i, streamState.readBuffers[i], static_cast<uint32_t>(count));
             BufferOutcome outcome =
                 AppendAndValidate(status, count, streamState.readBuffers[i], [this, &run, i] {
                     // Free before the reader can refill it, so its next status stands.
+                    run_.checksumsAhead.LetGo();
                     bufferStatus_[i] = 0;
                     run.procEvents[i].Set();
                     processorIndex_ = (i + 1) % 2;

@@ -13,7 +13,8 @@ SectionResult CheckHeader(RunContext& run, PacketContext& ctx, HeaderSectionStat
                               .view = ctx.view,
                               .slot = ctx.slot,
                               .previousSequence = previous,
-                              .fileDataVersion = run.streamRules.fileDataVersion};
+                              .fileDataVersion = run.streamRules.fileDataVersion,
+                              .dataChecksum = run.checksumsAhead.Find(ctx.view.data(), ctx.header.packetLength)};
     const HeaderCheckMarks marks = RunHeaderChecks(run.errors, in, *ctx.findings);
     s.recordedDataChecksum[static_cast<std::size_t>(ctx.slot)] = marks.recordedChecksum;
     run.listingInput.hdrChecksumFailed = marks.headerChecksumFailed;
