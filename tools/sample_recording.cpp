@@ -39,26 +39,7 @@ TmatsAttributes SampleTmats(uint64_t frameTicks) {
         {"R-1\\CDT-1", "TIMIN"}, {"R-1\\TK1-2", "2"},     {"R-1\\DSI-2", "PCM1"},  {"R-1\\CDT-2", "PCMIN"},
         {"R-1\\TK1-3", "3"},     {"R-1\\DSI-3", "BUS1"},  {"R-1\\CDT-3", "1553IN"},
     };
-    // The frame layout of the PCM channel's format group.
-    t.Add("R-1\\PDP-2", "UN");
-    t.Add("P-1\\DLN", "PCM1");
-    t.Add("P-1\\D2", std::to_string(kPcmFrameBits * 10'000'000ull / frameTicks));
-    t.Add("P-1\\D4", "N");
-    t.Add("P-1\\F1", "16");
-    t.Add("P-1\\F2", "M");
-    t.Add("P-1\\MF\\N", std::to_string(kPcmFrames));
-    t.Add("P-1\\MF1", std::to_string(kPcmWords));
-    t.Add("P-1\\MF2", std::to_string(kPcmFrameBits));
-    t.Add("P-1\\MF4", "16");
-    t.Add("P-1\\MF5", "1110101110010000");
-    t.Add("P-1\\ISF\\N", "1");
-    t.Add("P-1\\IDC1-1", "1");
-    t.Add("P-1\\IDC2-1", "16");
-    t.Add("P-1\\IDC3-1", "1");
-    t.Add("P-1\\IDC4-1", "16");
-    t.Add("P-1\\IDC6-1", "0");
-    t.Add("P-1\\IDC8-1", std::to_string(kPcmFrames - 1));
-    t.Add("P-1\\IDC10-1", "INC");
+    AddPcmFrameLayout(t, "PCM1", kPcmFrameBits * 10'000'000ull / frameTicks, kPcmWords, kPcmFrames);
     return t;
 }
 

@@ -28,30 +28,8 @@ namespace {
 
 using ch10fix::Bytes;
 
-// The PCM channel's frame layout, so that the PCM frame checks run: 16-bit
-// unpacked words, 64 to a minor frame, sync 0xEB90, four minor frames
-// counted by the word after the sync.
-void AddPcmFormat(ch10fix::TmatsAttributes& t) {
-    t.Add("R-1\\PDP-2", "UN");
-    t.Add("P-1\\DLN", "CH2");
-    t.Add("P-1\\D2", "10240000");
-    t.Add("P-1\\D4", "N");
-    t.Add("P-1\\F1", "16");
-    t.Add("P-1\\F2", "M");
-    t.Add("P-1\\MF\\N", "4");
-    t.Add("P-1\\MF1", "64");
-    t.Add("P-1\\MF2", "1024");
-    t.Add("P-1\\MF4", "16");
-    t.Add("P-1\\MF5", "1110101110010000");
-    t.Add("P-1\\ISF\\N", "1");
-    t.Add("P-1\\IDC1-1", "1");
-    t.Add("P-1\\IDC2-1", "16");
-    t.Add("P-1\\IDC3-1", "1");
-    t.Add("P-1\\IDC4-1", "16");
-    t.Add("P-1\\IDC6-1", "0");
-    t.Add("P-1\\IDC8-1", "3");
-    t.Add("P-1\\IDC10-1", "INC");
-}
+// The PCM channel's frame layout, so that the PCM frame checks run.
+void AddPcmFormat(ch10fix::TmatsAttributes& t) { ch10fix::AddPcmFrameLayout(t, "CH2", 10'240'000, 64, 4); }
 
 // Channels of every kind the body and word checks look at.
 const Bytes& SetupRecord() {

@@ -62,4 +62,27 @@ Bytes BuildSetupPacket(const TmatsAttributes& attributes, const SetupOptions& op
     return BuildSetupPacket(attributes.Text(), options);
 }
 
+void AddPcmFrameLayout(TmatsAttributes& t, const std::string& dataLink, uint64_t bitRate, int words,
+                       int minorFrames) {
+    t.Add("R-1\\PDP-2", "UN");
+    t.Add("P-1\\DLN", dataLink);
+    t.Add("P-1\\D2", std::to_string(bitRate));
+    t.Add("P-1\\D4", "N");
+    t.Add("P-1\\F1", "16");
+    t.Add("P-1\\F2", "M");
+    t.Add("P-1\\MF\\N", std::to_string(minorFrames));
+    t.Add("P-1\\MF1", std::to_string(words));
+    t.Add("P-1\\MF2", std::to_string(words * 16));
+    t.Add("P-1\\MF4", "16");
+    t.Add("P-1\\MF5", "1110101110010000");
+    t.Add("P-1\\ISF\\N", "1");
+    t.Add("P-1\\IDC1-1", "1");
+    t.Add("P-1\\IDC2-1", "16");
+    t.Add("P-1\\IDC3-1", "1");
+    t.Add("P-1\\IDC4-1", "16");
+    t.Add("P-1\\IDC6-1", "0");
+    t.Add("P-1\\IDC8-1", std::to_string(minorFrames - 1));
+    t.Add("P-1\\IDC10-1", "INC");
+}
+
 }  // namespace ch10fix

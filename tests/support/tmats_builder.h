@@ -41,6 +41,12 @@ struct SetupOptions {
     Checksum checksum = Checksum::None;
 };
 
+// The frame layout of a PCM channel's format group P-1, linked by
+// `dataLink`: 16-bit unpacked words, `words` to a minor frame with the sync
+// 0xEB90 first, `minorFrames` minor frames counted by the word after it.
+void AddPcmFrameLayout(TmatsAttributes& t, const std::string& dataLink, uint64_t bitRate, int words,
+                       int minorFrames);
+
 // A setup-record packet (data type 0x01) carrying `text`.
 Bytes BuildSetupPacket(const std::string& text, const SetupOptions& options = {});
 Bytes BuildSetupPacket(const TmatsAttributes& attributes, const SetupOptions& options = {});
