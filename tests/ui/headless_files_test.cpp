@@ -22,6 +22,7 @@
 
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/ui/headless_run.h"
 #include "tests/support/temp_dir.h"
 #include "tools/sample_recording.h"
 
@@ -32,13 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using ch10fix::TempDir;
 
-ch10fix::ProgramRun Vexa(const std::string& cwd, std::vector<std::string> args) {
-    ::setenv("ORVANE_REGISTRY_DIR", (cwd + "/no-registry").c_str(), 1);
-    args.insert(args.begin(), VEXA_PROGRAM);
-    return ch10fix::RunProgram(args, cwd);
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using headless_run::Contains;
+using headless_run::Vexa;
 
 // Every file under `dir` with its bytes.
 std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& dir) {

@@ -13,6 +13,7 @@
 #include "platform/registry.h"
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/program_run.h"
+#include "tests/ui/headless_run.h"
 #include "tools/sample_recording.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,15 +24,8 @@ using ch10fix::TempDir;
 
 using ch10fix::ReadText;
 
-// Runs the program in `cwd` with `args`, with a registry of its own that
-// holds nothing (never the machine's).
-ch10fix::ProgramRun Vexa(const std::string& cwd, std::vector<std::string> args) {
-    ::setenv("ORVANE_REGISTRY_DIR", (cwd + "/no-registry").c_str(), 1);
-    args.insert(args.begin(), VEXA_PROGRAM);
-    return ch10fix::RunProgram(args, cwd);
-}
-
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+using headless_run::Contains;
+using headless_run::Vexa;
 
 TEST(Headless, SingleFileRunPrintsItsOutputsAndLogsTheFindings) {
     TempDir dir;
