@@ -92,8 +92,11 @@ void ValidationEngine::ReadIntoBuffers(FileRun& run) {
 // (gone, or a FIFO or another special file named like a recording) is
 // passed over with the message its TMATS read would give.
 bool ValidationEngine::PostNextFile(FileRun& run) {
+    // A run being closed or stopped leaves the configuration alone: the
+    // user-interface thread may already be setting up the next one.
+    if (!continueWithNextFile_ || stopRequested_ || runConfig.inputType != 0) return false;
     const int type = runConfig.SourceInputType();
-    if (runConfig.inputType != 0 || type == CRunConfig::kDoNotOpen) return false;
+    if (type == CRunConfig::kDoNotOpen) return false;
     for (int index = runConfig.nextFileIndex;; ++index) {
         if (!continueWithNextFile_ || stopRequested_ || index >= static_cast<int>(runConfig.sourceFiles.size()))
             return false;
