@@ -15,8 +15,8 @@
 #include "tests/support/ch10_bodies.h"
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/pcm_packet_builder.h"
-#include "vexa/engine/body_checks.h"
-#include "vexa/engine/run_outputs.h"
+#include "engine/body/body_checks.h"
+#include "engine/output/run_outputs.h"
 
 namespace {
 

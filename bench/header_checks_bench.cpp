@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/support/ch10_fixture.h"
-#include "vexa/engine/error_accounting.h"
-#include "vexa/engine/header_checks.h"
+#include "engine/findings/error_accounting.h"
+#include "engine/header/header_checks.h"
 
 namespace {
 

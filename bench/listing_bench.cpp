@@ -5,10 +5,10 @@
 #include <memory>
 
 #include "tests/support/ch10_fixture.h"
-#include "vexa/engine/engine_host.h"
-#include "vexa/engine/error_accounting.h"
-#include "vexa/engine/packet_listing.h"
-#include "vexa/engine/run_outputs.h"
+#include "engine/run/engine_host.h"
+#include "engine/findings/error_accounting.h"
+#include "engine/output/packet_listing.h"
+#include "engine/output/run_outputs.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

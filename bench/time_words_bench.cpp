@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "tests/support/engine_test_access.h"
-#include "vexa/engine/engine_state.h"
-#include "vexa/engine/queue_host.h"
+#include "engine/run/engine_state.h"
+#include "engine/run/queue_host.h"
 
 #include "tests/support/ch10_bodies.h"
-#include "vexa/engine/channel_word_checks.h"
+#include "engine/word/channel_word_checks.h"
 
 namespace {
 

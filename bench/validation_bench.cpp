@@ -36,9 +36,9 @@
 
 #include "tests/support/temp_dir.h"
 #include "tools/sample_recording.h"
-#include "vexa/engine/engine_state.h"
-#include "vexa/engine/queue_host.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/run/engine_state.h"
+#include "engine/run/queue_host.h"
+#include "engine/run/validation_engine.h"
 
 namespace {
 

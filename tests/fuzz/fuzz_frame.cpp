@@ -20,9 +20,9 @@
 #include "tests/support/ch10_fixture.h"
 #include "tests/support/engine_test_access.h"
 #include "tests/support/tmats_builder.h"
-#include "vexa/engine/engine_state.h"
-#include "vexa/engine/queue_host.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/run/engine_state.h"
+#include "engine/run/queue_host.h"
+#include "engine/run/validation_engine.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <functional>
 #include <memory>
 
-#include "vexa/engine/check_sections.h"
-#include "vexa/engine/engine_state.h"
-#include "vexa/engine/frame.h"
-#include "vexa/engine/run_context.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/framing/check_sections.h"
+#include "engine/run/engine_state.h"
+#include "engine/framing/frame.h"
+#include "engine/run/run_context.h"
+#include "engine/run/validation_engine.h"
 
 namespace vexa {
 

@@ -12,7 +12,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/ui/registry_fixture.h"
 #include "tests/ui/ui_fixture.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/run/validation_engine.h"
 #include "vexa/ui/startup.h"
 #include "vexa/ui/ui_module_state.h"
 #include "vexa/ui/vexa_app.h"

@@ -6,7 +6,7 @@
 #include <regex>
 #include <string>
 
-#include "vexa/engine/error_catalogue.h"
+#include "engine/findings/error_catalogue.h"
 #include "vexa/res/control_ids.h"
 
 namespace uitest {

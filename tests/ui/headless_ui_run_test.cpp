@@ -14,7 +14,7 @@
 #include "tests/ui/open_files_rig.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/ui/select_dir_dlg.h"
-#include "vexa/engine/error_catalogue.h"
+#include "engine/findings/error_catalogue.h"
 
 namespace {
 namespace form = vexa::res::form;

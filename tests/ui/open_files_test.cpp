@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/open_files_rig.h"
-#include "vexa/engine/data_type_table.h"
+#include "engine/stream/data_type_table.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/ui/open_files_lists.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/engine/pipeline/fake_input_rig.h"
+#include "tests/engine/run/fake_input_rig.h"
 #include "tests/support/engine_rig.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"

@@ -12,7 +12,7 @@
 #include "tests/support/engine_test_access.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
-#include "vexa/engine/engine_state.h"
+#include "engine/run/engine_state.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/view_files_dlg.h"

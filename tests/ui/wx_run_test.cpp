@@ -18,7 +18,7 @@
 #include "tests/ui/form_counts_rig.h"
 #include "tests/ui/registry_fixture.h"
 #include "tools/sample_recording.h"
-#include "vexa/engine/error_catalogue.h"
+#include "engine/findings/error_catalogue.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "platform/format.h"
 #include "platform/ui/services.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/run/validation_engine.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/channel_sheet.h"

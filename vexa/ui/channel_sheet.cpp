@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/format.h"
-#include "vexa/engine/data_type_table.h"
+#include "engine/stream/data_type_table.h"
 
 namespace vexa {
 namespace {

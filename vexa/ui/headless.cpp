@@ -12,8 +12,8 @@
 
 #include "platform/registry.h"
 #include "platform/ui/headless.h"
-#include "vexa/engine/engine_state.h"
-#include "vexa/engine/validation_engine.h"
+#include "engine/run/engine_state.h"
+#include "engine/run/validation_engine.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/headless_choices.h"

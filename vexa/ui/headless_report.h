@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vexa/engine/engine_host.h"
-#include "vexa/engine/run_outputs.h"
+#include "engine/run/engine_host.h"
+#include "engine/output/run_outputs.h"
 
 namespace vexa {
 

@@ -3,7 +3,7 @@
 #include "ch10/data_type.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
-#include "vexa/engine/data_type_table.h"
+#include "engine/stream/data_type_table.h"
 
 namespace vexa {
 

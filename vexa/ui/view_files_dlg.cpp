@@ -1,7 +1,7 @@
 #include "vexa/ui/view_files_dlg.h"
 
 #include "platform/ui/services.h"
-#include "vexa/engine/run_config.h"
+#include "engine/run/run_config.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/text_viewer.h"

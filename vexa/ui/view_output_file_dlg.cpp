@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "platform/ui/services.h"
-#include "vexa/engine/run_outputs.h"
+#include "engine/output/run_outputs.h"
 #include "vexa/res/control_ids.h"
 #include "vexa/res/resource_ids.h"
 #include "vexa/ui/text_viewer.h"

@@ -1,8 +1,0 @@
-#include "vexa/engine/engine_state.h"
-
-namespace vexa {
-EngineState& Engine() {
-    static EngineState state;
-    return state;
-}
-}  // namespace vexa
