@@ -12,9 +12,9 @@
 
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/pcm_packet_builder.h"
+#include "support/ch10_bodies.h"
+#include "support/ch10_fixture.h"
+#include "support/pcm_packet_builder.h"
 #include "engine/body/body_checks.h"
 #include "engine/output/run_outputs.h"
 

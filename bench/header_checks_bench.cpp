@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/header/header_checks.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 #include "tessin.h"
 
 namespace {

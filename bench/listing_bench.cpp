@@ -4,12 +4,12 @@
 
 #include <memory>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "engine/run/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/output/packet_listing.h"
 #include "engine/output/run_outputs.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

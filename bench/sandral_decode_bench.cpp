@@ -13,7 +13,7 @@
 
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "dispatch.h"
 #include "dumps.h"
 #include "header_test.h"
@@ -21,7 +21,7 @@
 #include "sandral.h"
 #include "sandral_state.h"
 #include "stepping.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

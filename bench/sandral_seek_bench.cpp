@@ -8,8 +8,8 @@
 
 #include "sandral.h"
 #include "sandral_state.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 #include "time_seek.h"
 #include "tools/sample_recording.h"
 

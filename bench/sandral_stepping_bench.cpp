@@ -8,12 +8,12 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tools/sample_recording.h"
 #include "sandral.h"
 #include "sandral_state.h"
 #include "stepping.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

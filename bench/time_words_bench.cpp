@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/queue_host.h"
 
-#include "tests/support/ch10_bodies.h"
+#include "support/ch10_bodies.h"
 #include "engine/word/channel_word_checks.h"
 
 namespace {

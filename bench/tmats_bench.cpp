@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "platform/files.h"
 #include "tessin.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 
 namespace {
 

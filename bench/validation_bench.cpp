@@ -34,7 +34,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tools/sample_recording.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/queue_host.h"

@@ -1,12 +1,12 @@
-#include "tools/sample_recording.h"
+#include "sample_recording.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "ch10_bodies.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_bodies.h"
+#include "support/pcm_packet_builder.h"
+#include "support/tmats_builder.h"
 
 namespace ch10gen {
 

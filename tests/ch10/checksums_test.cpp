@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/held_packet_rig.h"
+#include "support/held_packet_rig.h"
 #include "ch10/checksums.h"
 
 namespace {

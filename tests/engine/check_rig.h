@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/held_packet_rig.h"
+#include "support/ch10_fixture.h"
+#include "support/held_packet_rig.h"
 
 namespace checkfix {
 

@@ -13,8 +13,8 @@
 #include "engine/run/queue_host.h"
 #include "engine/output/run_outputs.h"
 #include "engine/stream/stream_rules.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmats_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmats_builder.h"
 
 namespace streamrig {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "tests/sandral/browse_recording.h"
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_bodies.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
+#include "support/tmats_builder.h"
 #include "tests/tessin/sample_file_writer.h"
 #include "tools/stanag_image.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dirtree.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {

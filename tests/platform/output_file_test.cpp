@@ -9,8 +9,8 @@
 
 #include "platform/date_text.h"
 #include "platform/output_file.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 
 namespace platform {
 namespace {

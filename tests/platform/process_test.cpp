@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/process.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

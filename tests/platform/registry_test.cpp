@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/registry.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

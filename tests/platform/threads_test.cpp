@@ -7,7 +7,7 @@
 #include "platform/event.h"
 #include "platform/latch.h"
 #include "platform/thread.h"
-#include "tests/support/eventually.h"
+#include "support/eventually.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "quillon.h"
 #include "quillon/src/quillon_state.h"
-#include "tests/support/eventually.h"
-#include "tests/support/image_rig.h"
-#include "tests/support/refused_allocations.h"
-#include "tests/support/standin_rig.h"
+#include "support/eventually.h"
+#include "support/image_rig.h"
+#include "support/refused_allocations.h"
+#include "support/standin_rig.h"
 
 namespace {
 

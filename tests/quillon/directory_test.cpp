@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "quillon/src/directory.h"
-#include "tests/support/image_rig.h"
+#include "support/image_rig.h"
 #include "quillon.h"
 #include "quillon/src/quillon_state.h"
-#include "tests/support/standin_rig.h"
+#include "support/standin_rig.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "quillon/src/ingest_link.h"
 #include "quillon/src/quillon_state.h"
-#include "tests/support/standin_rig.h"
+#include "support/standin_rig.h"
 
 namespace {
 

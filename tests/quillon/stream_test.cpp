@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image_rig.h"
+#include "support/image_rig.h"
 #include "quillon.h"
 #include "quillon/src/quillon_state.h"
-#include "tests/support/eventually.h"
-#include "tests/support/standin_rig.h"
+#include "support/eventually.h"
+#include "support/standin_rig.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_bodies.h"
+#include "support/ch10_fixture.h"
+#include "support/tmats_builder.h"
 
 namespace sandraltest {
 

@@ -10,7 +10,7 @@
 #include "sandral_state.h"
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "sandral_state.h"
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/refused_allocations.h"
-#include "tests/support/temp_dir.h"
+#include "support/refused_allocations.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/sandral/decoder_test_support.h"
-#include "tests/support/mil1553_builder.h"
+#include "support/mil1553_builder.h"
 #include "tests/sandral/sandral_test_support.h"
 
 namespace sandral {

@@ -12,7 +12,7 @@
 #include "tests/sandral/decoder_test_support.h"
 #include "header_test.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace sandral {
 namespace {

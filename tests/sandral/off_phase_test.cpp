@@ -14,7 +14,7 @@
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/recording_builder.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "time_convert.h"
 
 namespace {

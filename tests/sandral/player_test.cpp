@@ -13,11 +13,11 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tests/sandral/recording_builder.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/eventually.h"
-#include "tests/support/temp_dir.h"
+#include "support/eventually.h"
+#include "support/temp_dir.h"
 
 namespace sandral {
 namespace {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "header_test.h"
-#include "tests/support/program_run.h"
+#include "support/program_run.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "time_reference.h"
 #include "tmats_text.h"
 

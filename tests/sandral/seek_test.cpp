@@ -12,7 +12,7 @@
 #include "sandral_state.h"
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "time_convert.h"
 #include "time_seek.h"
 

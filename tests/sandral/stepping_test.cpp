@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tests/sandral/recording_builder.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/time_packet_builder.h"
+#include "support/temp_dir.h"
+#include "support/time_packet_builder.h"
 #include "time_reference.h"
 
 namespace sandral {

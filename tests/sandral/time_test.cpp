@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "header_test.h"
-#include "tests/support/held_packet_rig.h"
+#include "support/held_packet_rig.h"
 #include "sandral_state.h"
 #include "time_convert.h"
-#include "tests/support/time_packet_builder.h"
+#include "support/time_packet_builder.h"
 #include "time_reference.h"
 
 namespace sandral {

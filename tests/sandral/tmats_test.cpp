@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/time_packet_builder.h"
-#include "tests/support/tmats_builder.h"
+#include "support/temp_dir.h"
+#include "support/time_packet_builder.h"
+#include "support/tmats_builder.h"
 #include "tmats_text.h"
 
 namespace sandral {

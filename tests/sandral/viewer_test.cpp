@@ -11,8 +11,8 @@
 
 #include "tests/sandral/browse_recording.h"
 #include "tests/sandral/sandral_test_support.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 

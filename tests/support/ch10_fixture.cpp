@@ -1,4 +1,4 @@
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -12,12 +12,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/engine_test_access.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/engine_test_access.h"
+#include "support/ch10_fixture.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/queue_host.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmats_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmats_builder.h"
 #include "engine/run/validation_engine.h"
 
 namespace rig {

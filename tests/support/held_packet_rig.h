@@ -7,7 +7,7 @@
 
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 namespace rigs {
 

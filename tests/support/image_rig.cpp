@@ -1,4 +1,4 @@
-#include "tests/support/image_rig.h"
+#include "support/image_rig.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "tests/support/program_run.h"
+#include "support/program_run.h"
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 #include <fcntl.h>
 #include <spawn.h>

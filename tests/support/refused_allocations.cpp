@@ -1,4 +1,4 @@
-#include "tests/support/refused_allocations.h"
+#include "support/refused_allocations.h"
 
 #include <gtest/gtest.h>
 

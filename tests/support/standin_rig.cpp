@@ -1,4 +1,4 @@
-#include "tests/support/standin_rig.h"
+#include "support/standin_rig.h"
 
 #include <stdlib.h>
 #include <unistd.h>

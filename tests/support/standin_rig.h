@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/ingest_standin.h"
-#include "tools/stanag_image.h"
+#include "ingest_standin.h"
+#include "stanag_image.h"
 
 namespace qtest {
 

@@ -3,7 +3,7 @@
 // settable, in the day-of-year or the day-month-year form.
 #include <cstdint>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 namespace ch10fix {
 

@@ -1,4 +1,4 @@
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 
 #include <algorithm>
 

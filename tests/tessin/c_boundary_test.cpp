@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/refused_allocations.h"
+#include "support/refused_allocations.h"
 #include "tests/tessin/pcm_test_support.h"
 #include "tests/tessin/sample_file_writer.h"
 #include "tessin.h"

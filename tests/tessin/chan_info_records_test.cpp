@@ -8,7 +8,7 @@
 #include "ch10/data_type.h"
 #include "tessin/src/tessin_state.h"
 #include "tessin/src/tmats_run.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 #include "tests/tessin/tmats_rig.h"
 
 namespace {

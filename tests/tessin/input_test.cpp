@@ -12,13 +12,13 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tessin/src/input.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tessin.h"
 #include "tessin/src/tessin_state.h"
-#include "tests/support/tmats_builder.h"
-#include "tests/support/fifo_release.h"
+#include "support/tmats_builder.h"
+#include "support/fifo_release.h"
 
 namespace {
 

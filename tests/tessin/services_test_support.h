@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 #include "tessin_state.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 #include "tests/tessin/tmats_rig.h"
 
 namespace servicestest {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "quillon.h"
-#include "tests/support/standin_rig.h"
+#include "support/standin_rig.h"
 #include "tessin.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 
 namespace {
 

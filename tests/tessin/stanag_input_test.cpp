@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image_rig.h"
+#include "support/image_rig.h"
 #include "quillon.h"
-#include "tests/support/standin_rig.h"
+#include "support/standin_rig.h"
 #include "tessin.h"
 #include "tessin/src/tessin_state.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tessin/src/tessin_state.h"
 #include "tessin/src/tmats_attributes.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 #include "tests/tessin/tmats_rig.h"
 
 namespace {

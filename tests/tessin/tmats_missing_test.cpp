@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tessin/src/tessin_state.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 #include "tests/tessin/tmats_rig.h"
 
 namespace {

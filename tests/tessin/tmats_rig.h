@@ -10,7 +10,7 @@
 
 #include "tessin.h"
 #include "tessin/src/tessin_state.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 namespace tmatstest {
 
@@ -66,7 +66,7 @@ struct ErrorBuffer {
 
 #include "platform/files.h"
 #include "platform/format.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 
 namespace tmatstest {
 

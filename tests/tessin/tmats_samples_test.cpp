@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 #include "tessin.h"
 #include "tessin/src/tessin_state.h"
 #include "tests/tessin/tmats_rig.h"

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
 #include "tessin/src/tessin_state.h"
-#include "tests/support/tmats_builder.h"
+#include "support/tmats_builder.h"
 #include "tessin/src/tmats_run.h"
 #include "tests/tessin/tmats_rig.h"
 

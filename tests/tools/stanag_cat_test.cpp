@@ -14,10 +14,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/image_rig.h"
-#include "tests/support/program_run.h"
-#include "tests/support/standin_rig.h"
-#include "tests/support/temp_dir.h"
+#include "support/image_rig.h"
+#include "support/program_run.h"
+#include "support/standin_rig.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tools/stanag_image.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

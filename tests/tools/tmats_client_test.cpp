@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tests/tessin/sample_file_writer.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/resource.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tests/ui/app_rig.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/startup_names.h"
-#include "vexa/ui/system_info.h"
-#include "vexa/ui/ui_module_state.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/startup_names.h"
+#include "ui/system_info.h"
+#include "ui/ui_module_state.h"
 
 namespace {
 namespace about = vexa::res::about;

@@ -9,14 +9,14 @@
 
 #include "platform/registry.h"
 #include "platform/ui/services.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tests/ui/registry_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/ui/startup.h"
-#include "vexa/ui/ui_module_state.h"
-#include "vexa/ui/vexa_app.h"
-#include "vexa/ui/vexa_view.h"
+#include "ui/startup.h"
+#include "ui/ui_module_state.h"
+#include "ui/vexa_app.h"
+#include "ui/vexa_view.h"
 
 namespace uitest {
 

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/time_packet_builder.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_fixture.h"
+#include "support/time_packet_builder.h"
+#include "support/tmats_builder.h"
 
 namespace uitest::details {
 

@@ -10,15 +10,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/time_packet_builder.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_fixture.h"
+#include "support/time_packet_builder.h"
+#include "support/tmats_builder.h"
 #include "tests/ui/app_rig.h"
 #include "tests/ui/channel_details_golden.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/channel_details_dlg.h"
-#include "vexa/ui/channel_sheet.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/channel_details_dlg.h"
+#include "ui/channel_sheet.h"
 
 namespace {
 namespace channel_details = vexa::res::channel_details;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/findings/error_catalogue.h"
-#include "vexa/res/control_ids.h"
+#include "res/control_ids.h"
 
 namespace uitest {
 

@@ -16,14 +16,14 @@
 #include "tests/ui/ui_fixture.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/startup_names.h"
-#include "vexa/ui/settings.h"
-#include "vexa/ui/text_viewer.h"
-#include "vexa/ui/ui_module_state.h"
-#include "vexa/ui/vexa_app.h"
-#include "vexa/ui/vexa_view.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/startup_names.h"
+#include "ui/settings.h"
+#include "ui/text_viewer.h"
+#include "ui/ui_module_state.h"
+#include "ui/vexa_app.h"
+#include "ui/vexa_view.h"
 
 namespace {
 namespace form = vexa::res::form;

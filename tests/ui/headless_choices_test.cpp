@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/program_run.h"
+#include "support/ch10_bodies.h"
+#include "support/pcm_packet_builder.h"
+#include "support/program_run.h"
 #include "tests/ui/open_files_rig.h"
 #include "tools/sample_recording.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/ui/headless_choices.h"
-#include "vexa/ui/headless_options.h"
+#include "res/control_ids.h"
+#include "ui/headless_choices.h"
+#include "ui/headless_options.h"
 
 namespace {
 namespace open_files = vexa::res::open_files;

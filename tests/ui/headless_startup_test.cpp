@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/program_run.h"
+#include "support/ch10_fixture.h"
+#include "support/program_run.h"
 #include "tests/ui/registry_fixture.h"
 #include "tools/sample_recording.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

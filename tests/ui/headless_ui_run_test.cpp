@@ -12,8 +12,8 @@
 
 #include "tests/ui/form_counts_rig.h"
 #include "tests/ui/open_files_rig.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/ui/select_dir_dlg.h"
+#include "res/control_ids.h"
+#include "ui/select_dir_dlg.h"
 #include "engine/findings/error_catalogue.h"
 
 namespace {

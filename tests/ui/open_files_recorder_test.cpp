@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "quillon.h"
-#include "tests/support/image_rig.h"
-#include "tests/support/standin_rig.h"
+#include "support/image_rig.h"
+#include "support/standin_rig.h"
 #include "tests/ui/open_files_rig.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/ui/open_files_lists.h"
+#include "res/control_ids.h"
+#include "ui/open_files_lists.h"
 
 namespace {
 namespace open_files = vexa::res::open_files;

@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "platform/registry.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmats_builder.h"
+#include "support/ch10_fixture.h"
+#include "support/temp_dir.h"
+#include "support/tmats_builder.h"
 #include "tests/ui/registry_fixture.h"
 #include "tests/ui/ui_fixture.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/startup_names.h"
-#include "vexa/ui/open_files_dlg.h"
-#include "vexa/ui/settings.h"
-#include "vexa/ui/ui_module_state.h"
-#include "vexa/ui/vexa_app.h"
-#include "vexa/ui/vexa_view.h"
+#include "res/resource_ids.h"
+#include "res/startup_names.h"
+#include "ui/open_files_dlg.h"
+#include "ui/settings.h"
+#include "ui/ui_module_state.h"
+#include "ui/vexa_app.h"
+#include "ui/vexa_view.h"
 
 namespace uitest {
 

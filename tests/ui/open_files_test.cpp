@@ -12,8 +12,8 @@
 
 #include "tests/ui/open_files_rig.h"
 #include "engine/stream/data_type_table.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/ui/open_files_lists.h"
+#include "res/control_ids.h"
+#include "ui/open_files_lists.h"
 
 namespace {
 namespace channel_details = vexa::res::channel_details;

@@ -8,8 +8,8 @@
 
 #include "platform/ui/backend.h"
 #include "platform/ui/resource.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 namespace form = vexa::res::form;

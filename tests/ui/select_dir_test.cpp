@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/dirtree.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 #include "tests/ui/ui_fixture.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
-#include "vexa/ui/select_dir_dlg.h"
-#include "vexa/ui/ui_module_state.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
+#include "ui/select_dir_dlg.h"
+#include "ui/ui_module_state.h"
 
 namespace {
 namespace fs = std::filesystem;

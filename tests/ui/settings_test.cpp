@@ -16,7 +16,7 @@
 #include "platform/numbers.h"
 #include "platform/registry.h"
 #include "tests/ui/registry_fixture.h"
-#include "vexa/ui/settings.h"
+#include "ui/settings.h"
 
 namespace {
 

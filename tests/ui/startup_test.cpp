@@ -15,9 +15,9 @@
 
 #include "platform/registry.h"
 #include "tests/ui/registry_fixture.h"
-#include "tests/support/temp_dir.h"
-#include "vexa/ui/permission.h"
-#include "vexa/ui/startup.h"
+#include "support/temp_dir.h"
+#include "ui/permission.h"
+#include "ui/startup.h"
 
 namespace {
 

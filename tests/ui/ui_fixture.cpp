@@ -1,4 +1,4 @@
-#include "tests/ui/ui_fixture.h"
+#include "ui_fixture.h"
 
 namespace uitest {
 namespace {

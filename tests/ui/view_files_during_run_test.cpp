@@ -10,11 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "tests/engine/run/fake_input_rig.h"
-#include "tests/support/engine_rig.h"
+#include "support/engine_rig.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 namespace view_files = vexa::res::view_files;

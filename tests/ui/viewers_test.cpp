@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/engine_test_access.h"
+#include "support/ch10_fixture.h"
+#include "support/engine_test_access.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
 #include "engine/run/engine_state.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/view_files_dlg.h"
-#include "vexa/ui/view_output_file_dlg.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/view_files_dlg.h"
+#include "ui/view_output_file_dlg.h"
 
 namespace {
 namespace view_files = vexa::res::view_files;

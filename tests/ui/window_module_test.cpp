@@ -10,9 +10,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/wx_module.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tools/sample_recording.h"
 
 namespace {

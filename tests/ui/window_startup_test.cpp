@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/support/program_run.h"
+#include "support/program_run.h"
 #include "tests/ui/registry_fixture.h"
 #include "tests/ui/ui_fixture.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/startup_names.h"
-#include "vexa/ui/vexa_app.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/startup_names.h"
+#include "ui/vexa_app.h"
 
 namespace {
 namespace about = vexa::res::about;

@@ -13,15 +13,15 @@
 #include "platform/ui/post_queue.h"
 #include "platform/ui/wx.h"
 #include "platform/ui/wx/src/wx_impl.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tests/ui/channel_details_golden.h"
 #include "tests/ui/wx_settled_rig.h"
 #include "engine/run/queue_host.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/channel_details_dlg.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/channel_details_dlg.h"
 
 #include <wx/grid.h>
 #include <wx/timer.h>

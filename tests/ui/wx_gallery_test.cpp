@@ -29,7 +29,7 @@
 #include "platform/ui/wx/src/wx_impl.h"
 #include "tests/ui/ui_fixture.h"
 #include "tests/ui/wx_settled_rig.h"
-#include "vexa/res/control_ids.h"
+#include "res/control_ids.h"
 
 namespace {
 namespace open_files = vexa::res::open_files;

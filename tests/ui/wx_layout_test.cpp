@@ -31,12 +31,12 @@
 #include "platform/ui/frame.h"
 #include "platform/ui/wx.h"
 #include "platform/ui/wx/src/wx_impl.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tests/ui/wx_settled_rig.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
 
 namespace {
 namespace open_files = vexa::res::open_files;

@@ -12,9 +12,9 @@
 #include <string>
 
 #include "platform/registry.h"
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tests/ui/form_counts_rig.h"
 #include "tests/ui/registry_fixture.h"
 #include "tools/sample_recording.h"

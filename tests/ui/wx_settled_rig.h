@@ -18,7 +18,7 @@
 #include "platform/ui/dialog.h"
 #include "platform/ui/wx.h"
 #include "platform/ui/wx/src/wx_impl.h"
-#include "tests/support/program_run.h"
+#include "support/program_run.h"
 
 namespace uitest {
 

@@ -12,10 +12,10 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 #include "tests/ui/registry_fixture.h"
-#include "vexa/res/control_ids.h"
+#include "res/control_ids.h"
 
 namespace {
 namespace about = vexa::res::about;

@@ -2,9 +2,9 @@
 // sheet's own data.
 #include <string_view>
 
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

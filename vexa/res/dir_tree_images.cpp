@@ -1,7 +1,7 @@
 // Bitmap 141: the Select Directory tree's fifteen images, 17 pixels wide each:
 // closed and open folder, the drive types 2 to 6, then network resources.
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

@@ -1,6 +1,6 @@
 // Icon 128 and the toolbar images, drawn for this program as XPM.
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

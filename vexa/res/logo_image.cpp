@@ -1,7 +1,7 @@
 // Bitmap 140: the About box's logo, 113 by 285 pixels: three signal traces
 // (a square wave, a sine and a pulse train) on a dark field.
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

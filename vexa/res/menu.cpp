@@ -1,6 +1,6 @@
 // Menu 128 and accelerators 128 (the table is data only: no key reaches a command).
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

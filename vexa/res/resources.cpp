@@ -1,7 +1,7 @@
 // The program's resource set.
 #include "platform/ui/resource.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 

@@ -1,8 +1,8 @@
 // Template 156: the Select Directory dialog.
 #include "platform/ui/backend.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

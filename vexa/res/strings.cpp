@@ -1,7 +1,7 @@
 // The string table and toolbar 154.
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/startup_names.h"
-#include "vexa/res/tables.h"
+#include "res/resource_ids.h"
+#include "res/startup_names.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

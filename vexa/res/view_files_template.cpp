@@ -1,8 +1,8 @@
 // Template 158: the list of a directory run's output or summary files.
 #include "platform/ui/backend.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

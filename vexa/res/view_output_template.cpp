@@ -1,7 +1,7 @@
 // Template 153: the chooser among a Space Delimited run's files.
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/res/tables.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "res/tables.h"
 
 namespace vexa::res {
 namespace {

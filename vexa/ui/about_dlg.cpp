@@ -1,4 +1,4 @@
-#include "vexa/ui/about_dlg.h"
+#include "ui/about_dlg.h"
 
 #include <string>
 #include <string_view>
@@ -6,11 +6,11 @@
 #include "platform/registry.h"
 #include "platform/ui/app.h"
 #include "platform/ui/services.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/startup.h"
-#include "vexa/ui/system_info.h"
-#include "vexa/ui/ui_module_state.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/startup.h"
+#include "ui/system_info.h"
+#include "ui/ui_module_state.h"
 
 namespace vexa {
 namespace about = res::about;

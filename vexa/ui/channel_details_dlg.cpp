@@ -1,4 +1,4 @@
-#include "vexa/ui/channel_details_dlg.h"
+#include "ui/channel_details_dlg.h"
 
 #include <cstring>
 #include <utility>
@@ -6,9 +6,9 @@
 #include "platform/format.h"
 #include "platform/ui/services.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/channel_sheet.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/channel_sheet.h"
 
 namespace vexa {
 namespace channel_details = res::channel_details;

@@ -1,4 +1,4 @@
-#include "vexa/ui/channel_sheet.h"
+#include "ui/channel_sheet.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "vexa/ui/headless.h"
+#include "ui/headless.h"
 
 #include <atomic>
 #include <chrono>
@@ -14,17 +14,17 @@
 #include "platform/ui/headless.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/headless_choices.h"
-#include "vexa/ui/headless_options.h"
-#include "vexa/ui/headless_report.h"
-#include "vexa/ui/permission.h"
-#include "vexa/ui/recorder_drives.h"
-#include "vexa/ui/startup.h"
-#include "vexa/ui/ui_module_state.h"
-#include "vexa/ui/vexa_app.h"
-#include "vexa/ui/vexa_view.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/headless_choices.h"
+#include "ui/headless_options.h"
+#include "ui/headless_report.h"
+#include "ui/permission.h"
+#include "ui/recorder_drives.h"
+#include "ui/startup.h"
+#include "ui/ui_module_state.h"
+#include "ui/vexa_app.h"
+#include "ui/vexa_view.h"
 
 namespace vexa {
 namespace open_files = res::open_files;

@@ -1,9 +1,9 @@
-#include "vexa/ui/headless_choices.h"
+#include "ui/headless_choices.h"
 
 #include <optional>
 
 #include "platform/numbers.h"
-#include "vexa/res/control_ids.h"
+#include "res/control_ids.h"
 
 namespace vexa {
 namespace open_files = res::open_files;

@@ -7,7 +7,7 @@
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/headless.h"
-#include "vexa/ui/headless_options.h"
+#include "ui/headless_options.h"
 
 namespace vexa {
 

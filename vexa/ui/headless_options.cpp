@@ -1,4 +1,4 @@
-#include "vexa/ui/headless_options.h"
+#include "ui/headless_options.h"
 
 #include <algorithm>
 #include <set>

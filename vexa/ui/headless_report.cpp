@@ -1,4 +1,4 @@
-#include "vexa/ui/headless_report.h"
+#include "ui/headless_report.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "vexa/ui/headless.h"
-#include "vexa/ui/startup.h"
-#include "vexa/ui/window_module.h"
+#include "ui/headless.h"
+#include "ui/startup.h"
+#include "ui/window_module.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "vexa/ui/main_frame.h"
+#include "ui/main_frame.h"
 
 #include "platform/ui/services.h"
-#include "vexa/res/resource_ids.h"
+#include "res/resource_ids.h"
 
 namespace vexa {
 

@@ -1,4 +1,4 @@
-#include "vexa/ui/open_files_dlg.h"
+#include "ui/open_files_dlg.h"
 
 #include <unistd.h>
 
@@ -13,11 +13,11 @@
 #include "quillon.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/open_files_lists.h"
-#include "vexa/ui/ui_module_state.h"
-#include "vexa/ui/vexa_app.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/open_files_lists.h"
+#include "ui/ui_module_state.h"
+#include "ui/vexa_app.h"
 
 namespace vexa {
 namespace open_files = res::open_files;

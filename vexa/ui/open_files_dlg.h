@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/dialog.h"
-#include "vexa/ui/settings.h"
+#include "ui/settings.h"
 
 namespace vexa {
 

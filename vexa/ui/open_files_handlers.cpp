@@ -8,11 +8,11 @@
 #include "platform/ui/services.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/ui/channel_details_dlg.h"
-#include "vexa/ui/open_files_dlg.h"
-#include "vexa/ui/select_dir_dlg.h"
-#include "vexa/ui/vexa_app.h"
+#include "res/control_ids.h"
+#include "ui/channel_details_dlg.h"
+#include "ui/open_files_dlg.h"
+#include "ui/select_dir_dlg.h"
+#include "ui/vexa_app.h"
 
 namespace vexa {
 namespace open_files = res::open_files;

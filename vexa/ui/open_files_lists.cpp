@@ -1,4 +1,4 @@
-#include "vexa/ui/open_files_lists.h"
+#include "ui/open_files_lists.h"
 
 #include "ch10/data_type.h"
 #include "platform/format.h"

@@ -1,10 +1,10 @@
-#include "vexa/ui/permission.h"
+#include "ui/permission.h"
 
 #include <cstdint>
 
 #include "platform/process.h"
 #include "platform/registry.h"
-#include "vexa/res/startup_names.h"
+#include "res/startup_names.h"
 
 namespace vexa {
 

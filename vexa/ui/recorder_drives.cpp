@@ -1,4 +1,4 @@
-#include "vexa/ui/recorder_drives.h"
+#include "ui/recorder_drives.h"
 
 #include "quillon.h"
 

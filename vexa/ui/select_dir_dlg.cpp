@@ -1,4 +1,4 @@
-#include "vexa/ui/select_dir_dlg.h"
+#include "ui/select_dir_dlg.h"
 
 #include <filesystem>
 #include <vector>
@@ -7,9 +7,9 @@
 #include "platform/path.h"
 #include "platform/text.h"
 #include "platform/ui/services.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/ui_module_state.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/ui_module_state.h"
 
 namespace vexa {
 namespace select_dir = res::select_dir;

@@ -1,11 +1,11 @@
-#include "vexa/ui/settings.h"
+#include "ui/settings.h"
 
 #include <array>
 #include <utility>
 #include <vector>
 
 #include "platform/registry.h"
-#include "vexa/res/startup_names.h"
+#include "res/startup_names.h"
 
 namespace vexa {
 namespace {

@@ -1,4 +1,4 @@
-#include "vexa/ui/startup.h"
+#include "ui/startup.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

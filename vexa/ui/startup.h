@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "vexa/res/startup_names.h"
+#include "res/startup_names.h"
 
 namespace platform {
 class Registry;

@@ -1,4 +1,4 @@
-#include "vexa/ui/system_info.h"
+#include "ui/system_info.h"
 
 #include <filesystem>
 #include <system_error>

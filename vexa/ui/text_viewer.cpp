@@ -1,4 +1,4 @@
-#include "vexa/ui/text_viewer.h"
+#include "ui/text_viewer.h"
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 
 #include "platform/format.h"
 #include "platform/ui/services.h"
-#include "vexa/ui/ui_module_state.h"
+#include "ui/ui_module_state.h"
 
 namespace vexa {
 namespace {

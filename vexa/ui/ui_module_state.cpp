@@ -1,4 +1,4 @@
-#include "vexa/ui/ui_module_state.h"
+#include "ui/ui_module_state.h"
 
 #include "platform/process.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/dirtree.h"
-#include "vexa/ui/recorder_drives.h"
+#include "ui/recorder_drives.h"
 
 namespace vexa {
 

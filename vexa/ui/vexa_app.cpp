@@ -1,15 +1,15 @@
-#include "vexa/ui/vexa_app.h"
+#include "ui/vexa_app.h"
 
 #include <cstdio>
 
 #include "platform/ui/dialog.h"
 #include "platform/ui/services.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/about_dlg.h"
-#include "vexa/ui/main_frame.h"
-#include "vexa/ui/permission.h"
-#include "vexa/ui/vexa_doc.h"
-#include "vexa/ui/vexa_view.h"
+#include "res/resource_ids.h"
+#include "ui/about_dlg.h"
+#include "ui/main_frame.h"
+#include "ui/permission.h"
+#include "ui/vexa_doc.h"
+#include "ui/vexa_view.h"
 
 namespace vexa {
 namespace {

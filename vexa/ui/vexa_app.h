@@ -8,9 +8,9 @@
 
 #include "platform/registry.h"
 #include "platform/ui/app.h"
-#include "vexa/ui/permission.h"
-#include "vexa/ui/settings.h"
-#include "vexa/ui/startup.h"
+#include "ui/permission.h"
+#include "ui/settings.h"
+#include "ui/startup.h"
 
 namespace vexa {
 

@@ -1,4 +1,4 @@
-#include "vexa/ui/vexa_view.h"
+#include "ui/vexa_view.h"
 
 #include <unistd.h>
 
@@ -11,13 +11,13 @@
 #include "platform/ui/services.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/validation_engine.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/open_files_dlg.h"
-#include "vexa/ui/text_viewer.h"
-#include "vexa/ui/vexa_app.h"
-#include "vexa/ui/view_files_dlg.h"
-#include "vexa/ui/view_output_file_dlg.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/open_files_dlg.h"
+#include "ui/text_viewer.h"
+#include "ui/vexa_app.h"
+#include "ui/view_files_dlg.h"
+#include "ui/view_output_file_dlg.h"
 
 namespace vexa {
 namespace form = res::form;

@@ -1,10 +1,10 @@
-#include "vexa/ui/view_files_dlg.h"
+#include "ui/view_files_dlg.h"
 
 #include "platform/ui/services.h"
 #include "engine/run/run_config.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/text_viewer.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/text_viewer.h"
 
 namespace vexa {
 namespace view_files = res::view_files;

@@ -1,13 +1,13 @@
-#include "vexa/ui/view_output_file_dlg.h"
+#include "ui/view_output_file_dlg.h"
 
 #include <array>
 #include <mutex>
 
 #include "platform/ui/services.h"
 #include "engine/output/run_outputs.h"
-#include "vexa/res/control_ids.h"
-#include "vexa/res/resource_ids.h"
-#include "vexa/ui/text_viewer.h"
+#include "res/control_ids.h"
+#include "res/resource_ids.h"
+#include "ui/text_viewer.h"
 
 namespace vexa {
 namespace view_output = res::view_output;

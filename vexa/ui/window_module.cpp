@@ -1,4 +1,4 @@
-#include "vexa/ui/window_module.h"
+#include "ui/window_module.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "platform/ui/wx_module.h"
-#include "vexa/ui/vexa_app.h"
+#include "ui/vexa_app.h"
 
 namespace vexa {
 namespace {

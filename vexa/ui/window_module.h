@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "vexa/ui/startup.h"
+#include "ui/startup.h"
 
 namespace vexa {
 

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/output_file.h"
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/engine_rig.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/pcm_record_rig.h"
+#include "support/ch10_bodies.h"
+#include "support/engine_rig.h"
+#include "support/pcm_packet_builder.h"
+#include "support/pcm_record_rig.h"
 #include "tools/sample_recording.h"
 #include "engine/body/body_checks.h"
 

@@ -6,7 +6,7 @@
 #include <atomic>
 
 #include "tests/engine/check_rig.h"
-#include "tests/support/mil1553_builder.h"
+#include "support/mil1553_builder.h"
 #include "engine/body/body_checks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/engine/check_rig.h"
-#include "tests/support/mil1553_builder.h"
+#include "support/mil1553_builder.h"
 #include "engine/body/bus1553_body_check.h"
 #include "engine/word/channel_word_checks.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "tests/engine/check_rig.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/pcm_record_rig.h"
+#include "support/pcm_packet_builder.h"
+#include "support/pcm_record_rig.h"
 #include "engine/body/pcm_body_check.h"
 
 namespace {

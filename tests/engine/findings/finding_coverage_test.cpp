@@ -14,14 +14,14 @@
 #include <set>
 #include <string>
 
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "tests/engine/check_rig.h"
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/pcm_record_rig.h"
+#include "support/ch10_bodies.h"
+#include "support/pcm_packet_builder.h"
+#include "support/pcm_record_rig.h"
 #include "engine/framing/check_sections.h"
 #include "engine/word/differs_checks.h"
-#include "tests/support/engine_rig.h"
+#include "support/engine_rig.h"
 #include "platform/format.h"
 #include "tests/engine/stream_rig.h"
 

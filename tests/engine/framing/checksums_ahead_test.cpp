@@ -5,7 +5,7 @@
 #include "ch10/checksums.h"
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "engine/framing/checksums_ahead.h"
 
 namespace {

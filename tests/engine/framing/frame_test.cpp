@@ -4,11 +4,11 @@
 #include <functional>
 #include <regex>
 
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "platform/format.h"
 
-#include "tests/support/engine_rig.h"
-#include "tests/support/temp_dir.h"
+#include "support/engine_rig.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <regex>
 
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "tests/engine/check_rig.h"
 #include "engine/framing/check_sections.h"
-#include "tests/support/engine_rig.h"
+#include "support/engine_rig.h"
 #include "platform/format.h"
 
 namespace {

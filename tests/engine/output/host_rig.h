@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/run/engine_host.h"
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 
 namespace vexa::test {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "tests/engine/output/host_rig.h"
 #include "engine/output/packet_listing.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexa {
 

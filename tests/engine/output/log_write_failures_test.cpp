@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/output_file.h"
-#include "tests/support/engine_rig.h"
+#include "support/engine_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "tests/engine/output/host_rig.h"
 #include "engine/output/run_outputs.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace vexa {
 namespace {

@@ -15,10 +15,10 @@
 
 #include "platform/format.h"
 #include "platform/output_file.h"
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/pcm_packet_builder.h"
-#include "tests/support/tmats_builder.h"
-#include "tests/support/engine_rig.h"
+#include "support/ch10_bodies.h"
+#include "support/pcm_packet_builder.h"
+#include "support/tmats_builder.h"
+#include "support/engine_rig.h"
 #include "engine/framing/check_sections.h"
 #include "engine/output/summary_text.h"
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/engine_rig.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/ch10_fixture.h"
+#include "support/engine_rig.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "tests/engine/check_rig.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/tmats_builder.h"
+#include "support/temp_dir.h"
+#include "support/tmats_builder.h"
 #include "engine/output/tmats_content_file.h"
 
 namespace {

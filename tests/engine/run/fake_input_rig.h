@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_fixture.h"
+#include "support/ch10_fixture.h"
 #include "platform/latch.h"
 #include "tessin/recording_input.h"
 

@@ -16,14 +16,14 @@
 #include <unistd.h>
 
 #include "platform/output_file.h"
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "engine/framing/check_sections.h"
 #include "engine/run/file_run.h"
-#include "tests/support/engine_rig.h"
+#include "support/engine_rig.h"
 #include "tests/engine/run/fake_input_rig.h"
 #include "tools/sample_recording.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/fifo_release.h"
+#include "support/temp_dir.h"
+#include "support/fifo_release.h"
 
 namespace {
 

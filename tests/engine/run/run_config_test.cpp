@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "engine/run/run_config.h"
-#include "tests/support/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <map>
 #include <regex>
 
-#include "tests/support/ch10_fixture.h"
-#include "tests/support/engine_rig.h"
+#include "support/ch10_fixture.h"
+#include "support/engine_rig.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
-#include "tests/support/program_run.h"
-#include "tests/support/temp_dir.h"
+#include "support/program_run.h"
+#include "support/temp_dir.h"
 
 namespace {
 

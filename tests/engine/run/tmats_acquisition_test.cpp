@@ -13,9 +13,9 @@
 #include <future>
 #include <optional>
 
-#include "tests/support/engine_rig.h"
-#include "tests/support/temp_dir.h"
-#include "tests/support/fifo_release.h"
+#include "support/engine_rig.h"
+#include "support/temp_dir.h"
+#include "support/fifo_release.h"
 #include "engine/run/tmats_acquisition.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <filesystem>
 
-#include "tests/support/engine_test_access.h"
-#include "tests/support/engine_rig.h"
-#include "tests/support/temp_dir.h"
+#include "support/engine_test_access.h"
+#include "support/engine_rig.h"
+#include "support/temp_dir.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "tests/support/engine_test_access.h"
+#include "support/engine_test_access.h"
 #include "platform/format.h"
 #include "tests/engine/stream_rig.h"
 #include "engine/run/validation_engine.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/ch10_bodies.h"
+#include "support/ch10_bodies.h"
 #include "engine/time/time_checks.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/support/ch10_bodies.h"
-#include "tests/support/engine_rig.h"
+#include "support/ch10_bodies.h"
+#include "support/engine_rig.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/support/ch10_bodies.h"
+#include "support/ch10_bodies.h"
 #include "tests/engine/check_rig.h"
 #include "engine/time/time_units.h"
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "tests/engine/check_rig.h"
-#include "tests/support/engine_rig.h"
-#include "tests/support/ch10_bodies.h"
+#include "support/engine_rig.h"
+#include "support/ch10_bodies.h"
 #include "engine/word/channel_word_checks.h"
 #include "engine/word/differs_checks.h"
 #include "engine/time/time_checks.h"
