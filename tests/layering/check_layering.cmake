@@ -11,12 +11,19 @@ endif()
 # include: std (the standard library: no directory, no extension), os (also
 # the system's, but no toolkit or test framework), wx (also wxWidgets), any.
 # The direction follows the design: platform <- ch10; platform <- quillon <-
-# tessin <- sandral; ch10 <- tessin, sandral, vexa/engine; tessin, quillon <-
+# tessin <- sandral; ch10 <- tessin, sandral, vexa/engine; tessin <-
 # vexa/engine <- vexa/ui. The wx back end is reached only by the window
 # module built from its own directory (and by its tests). The tools may use
 # the shared fixture builders of tests/support, nothing else of the tests.
 # An include that names no header of the tree counts as a module of its own,
-# which only the "*" rows may include.
+# which only the "*" rows may include. "dir/*" stands for every module under
+# dir.
+#
+# The engine's folders are modules of their own. run/ sits on top and
+# findings/ at the ground; the rest is as the code has it today: the table of
+# check sections (framing/) names the rules, each rules folder holds the
+# section adaptor that calls them with the run's context (run/), and the
+# listings and summaries (output/) carry the 1553 totals (body/).
 set(modules
   "ch10|platform|std"
   "platform|-|os"
@@ -25,9 +32,18 @@ set(modules
   "quillon|platform|os"
   "tessin|quillon ch10 platform|os"
   "sandral|tessin quillon ch10 platform|os"
-  "vexa/engine|tessin quillon ch10 platform|os"
+  "vexa/engine|vexa/engine/* tessin ch10 platform|os"
+  "vexa/engine/run|vexa/engine/framing vexa/engine/stream vexa/engine/body vexa/engine/output vexa/engine/findings tessin ch10 platform|os"
+  "vexa/engine/framing|vexa/engine/run vexa/engine/header vexa/engine/time vexa/engine/word vexa/engine/output vexa/engine/findings tessin ch10 platform|std"
+  "vexa/engine/header|vexa/engine/run vexa/engine/framing vexa/engine/stream vexa/engine/word vexa/engine/findings ch10 platform|std"
+  "vexa/engine/stream|vexa/engine/run vexa/engine/framing vexa/engine/output vexa/engine/findings ch10 platform|std"
+  "vexa/engine/time|vexa/engine/run vexa/engine/framing vexa/engine/word vexa/engine/findings ch10 platform|std"
+  "vexa/engine/word|vexa/engine/run vexa/engine/framing vexa/engine/time vexa/engine/body vexa/engine/findings ch10 platform|std"
+  "vexa/engine/body|vexa/engine/run vexa/engine/word vexa/engine/time vexa/engine/output vexa/engine/findings tessin ch10 platform|std"
+  "vexa/engine/output|vexa/engine/run vexa/engine/framing vexa/engine/stream vexa/engine/body vexa/engine/findings ch10 platform|std"
+  "vexa/engine/findings|platform|std"
   "vexa/res|platform/ui platform|os"
-  "vexa/ui|vexa/engine vexa/res platform/ui tessin quillon ch10 platform|os"
+  "vexa/ui|vexa/engine/* vexa/res platform/ui tessin quillon ch10 platform|os"
   "tools|tests/support sandral tessin quillon ch10 platform|os"
   "tests/support|*|any"
   "tests|*|any"
@@ -43,6 +59,26 @@ foreach(row IN LISTS modules)
   list(GET fields 2 outside_${name})
   list(APPEND module_names "${name}")
 endforeach()
+foreach(name IN LISTS module_names)
+  set(expanded "")
+  foreach(entry IN LISTS may_${name})
+    if(entry MATCHES "^(.*)/\\*$")
+      set(under ${CMAKE_MATCH_1})
+      foreach(other IN LISTS module_names)
+        if(other MATCHES "^${under}/")
+          list(APPEND expanded ${other})
+        endif()
+      endforeach()
+    else()
+      list(APPEND expanded ${entry})
+    endif()
+  endforeach()
+  set(may_${name} ${expanded})
+endforeach()
+
+# The folders the build names as include directories besides the top: the
+# program's ("engine/run/...", "ui/...") and the tests' ("support/...").
+set(include_roots "" "vexa/" "tests/")
 
 # module_of(path out): the module whose directory is the longest prefix of path.
 function(module_of path out)
@@ -69,8 +105,9 @@ endforeach()
 list(REMOVE_DUPLICATES files)
 list(FILTER files EXCLUDE REGEX "^tests/layering/bad/")
 
-# Each header answers to every tail of its path, so that "ch10/packet_view.h"
-# and a bare "tessin.h" find the file whichever include directory serves them.
+# Each header answers to every tail of its path, so that "ch10/packet_view.h",
+# "engine/run/file_run.h" and a bare "tessin.h" find the file whichever
+# include directory serves them.
 foreach(f IN LISTS files)
   if(NOT f MATCHES "\\.(h|def)$")
     continue()
@@ -99,7 +136,12 @@ function(included_modules file path out)
   elseif(DEFINED owners_${path})
     set(${out} "${owners_${path}}" PARENT_SCOPE)
   elseif(path MATCHES "/")
-    module_of(${path} owner)
+    set(owner "")
+    foreach(root IN LISTS include_roots)
+      if(NOT owner)
+        module_of(${root}${path} owner)
+      endif()
+    endforeach()
     set(${out} "${owner}" PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)

@@ -1,2 +1,2 @@
 #include "tessin.h"
-#include "vexa/engine/frame.h"
+#include "engine/framing/frame.h"

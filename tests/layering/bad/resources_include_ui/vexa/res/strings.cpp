@@ -1,2 +1,2 @@
-#include "vexa/res/tables.h"
-#include "vexa/ui/startup.h"
+#include "res/tables.h"
+#include "ui/startup.h"

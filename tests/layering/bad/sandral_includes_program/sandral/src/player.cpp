@@ -1,2 +1,2 @@
 #include "tessin.h"
-#include "vexa/ui/main_frame.h"
+#include "ui/main_frame.h"

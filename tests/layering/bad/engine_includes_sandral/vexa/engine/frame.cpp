@@ -1,2 +1,0 @@
-#include "vexa/engine/frame.h"
-#include "sandral.h"

@@ -1,0 +1,2 @@
+#include "engine/framing/frame.h"
+#include "sandral.h"

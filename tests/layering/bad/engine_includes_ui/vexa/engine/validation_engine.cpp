@@ -1,2 +1,0 @@
-#include "platform/thread.h"
-#include "vexa/ui/ui_module_state.h"
