@@ -69,6 +69,24 @@ private:
         bool accepted = false;
     };
     SyncOutcome FindSync(uint32_t pos);
+    // What one header candidate of the sync search came to.
+    enum class Candidate { Accepted, Skipped, WriteFailed };
+    // The slot the search's findings count against: the channel of the bytes
+    // at the expected position, or the previous packet's.
+    int SyncSearchSlot(uint32_t pos);
+    // Writes the opening of Error 39 when no sync word stands at the expected
+    // position; `owed` tells whether its resynchronisation line must follow.
+    // False when the log refuses the line.
+    bool OpenSyncSearch(uint32_t pos, int slot, bool& owed);
+    // The next position at or after p + 1 that could start a sync word,
+    // counting the bytes passed in the packet offset.
+    uint32_t SkipToSyncByte(uint32_t p);
+    Candidate WeighCandidate(const uint8_t* h, int slot);
+    // The findings of a skipped candidate of interest; false when the log
+    // refuses a line.
+    bool ReportSkippedCandidate(const uint8_t* h, int slot, bool oversized, bool checksumMessage);
+    // The resynchronisation line that ends an Error 39; false when refused.
+    bool CloseSyncSearch(int slot);
     // The sync search's acceptance of a header, without its findings.
     static bool HeaderAccepted(const uint8_t* header);
     // The channel slot of an accepted packet; false when the table is full
