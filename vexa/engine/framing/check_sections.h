@@ -1,7 +1,8 @@
 #pragma once
 // The check sections the frame runs on every accepted packet, as rows in
 // their fixed order, and the run-level hooks around them. Each section lives
-// in its own file under sections/ with its hooks and its reset; a section
+// in its own <name>_section.cpp beside the rules it calls, with its hooks and
+// its reset; a section
 // with state between packets names its state type in SectionStates. The
 // frame walks the rows of each stage, so a section is added as one file and
 // one row.
