@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/ch10_fixture.h"
-#include "tests/support/engine_test_access.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
 #include "vexa/engine/engine_state.h"
@@ -104,7 +103,7 @@ TEST(Viewers, EachCommandFollowsTheConfirmedKindAndFormat) {
         EXPECT_EQ(RunViewer(rig, &vexa::CVexaView::OnViewSummaryFile), row.summary);
         EXPECT_EQ(config.outputPath, row.outputPath) << "no box changes the state";
         EXPECT_EQ(config.summaryPath, row.summaryPath);
-        vexa::EngineTestAccess::ResetModuleState();
+        vexa::Engine().ResetForTests();
     }
 }
 
@@ -128,7 +127,7 @@ TEST(Viewers, AVerboseRunStillOpensItsLogAfterACancelledSwitch) {
     e.CancelOpen();
     ASSERT_TRUE(rig.ui.driver.Command(res::kCmdViewOutputFile));
     EXPECT_EQ(rig.LaunchedPaths(), std::vector<std::string>{log});
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
 }
 
 // --- the chooser -------------------------------------------------------------

@@ -135,14 +135,13 @@ void Session(ui::Driver& driver, CVexaApp& app, WindowRun& run) {
         run.refusedOutputs = view->Controller().OutputsRefusal();
         run.sourceFiles = view->Controller().runConfig.sourceFiles;
     }
-    if (view != nullptr && view->Controller().streamState.filesOpen && State().stopSignal.load() == 0) {
+    if (view != nullptr && view->Controller().State() == RunState::Open && State().stopSignal.load() == 0) {
         driver.Command(res::kCmdValidate);
         AwaitRunEnd(driver, *view);
         driver.Pump();
         run.ended = true;
         run.end = *view->LastRunEnd();
-        run.written = view->Controller().OutputsWritten();
-        run.failed = view->Controller().OutputsFailed();
+        run.outputs = view->Controller().Ledger();
     }
     driver.Pump();
     driver.Command(res::kCmdAppExit);
