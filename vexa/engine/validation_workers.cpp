@@ -104,6 +104,9 @@ bool ValidationEngine::PostNextFile(FileRun& run) {
             pendingGeneration_ = run.generation;
         }
         const uint64_t generation = run.generation;
+        // Between two files the run counts as validating, so Stop and Close
+        // stay live; it is set before the post, which may start the next file.
+        control_.Move({RunState::Finishing}, RunState::Validating);
         PostToUi([this, generation, index, path, next] { OnValidateNextFile(generation, index, path, next); });
         return true;
     }

@@ -825,6 +825,7 @@ TEST_F(DirectoryRun, StopAndClose) {
             // The first file's threads are done and its next-file step waits
             // in the queue, unpumped.
             ASSERT_TRUE(WaitFor([&] { return WorkersDone(r); }));
+            EXPECT_EQ(r->State(), RunState::Validating) << "Stop and Close stay live between files";
             validated = 1;
         }
         // The blocked read ends only once Stop or Close has returned: a read

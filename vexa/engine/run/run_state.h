@@ -11,7 +11,7 @@ namespace vexa {
 enum class RunState {
     Idle,        // no files open, no worker left
     Open,        // files open; the reader reads ahead, the processor waits at its gate
-    Validating,  // the processor validates what the reader hands over
+    Validating,  // the processor validates what the reader hands over; also between two files
     Finishing,   // the workers leave; the last one writes the summary and closes the files
 };
 
