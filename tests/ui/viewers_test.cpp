@@ -1,5 +1,6 @@
 // The output and summary viewers: which one each command shows, the
 // chooser of a Space Delimited run and the file list of a directory run.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -120,11 +121,15 @@ TEST(Viewers, AVerboseRunStillOpensItsLogAfterACancelledSwitch) {
     ASSERT_TRUE(e.OpenFiles(texts));
     const std::string log = e.runConfig.outputPath;
     ASSERT_FALSE(log.empty());
-    // Open Files again: "&Source Dir:" and Space Delimited chosen, then Cancel.
-    e.BeginOpen();
+    // The run closed, then Open Files again: "&Source Dir:" and Space
+    // Delimited chosen, then Cancel.
+    e.CloseFiles();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (e.State() != vexa::RunState::Idle && std::chrono::steady_clock::now() < until)
+        rig.ui.driver.PumpWait(std::chrono::milliseconds(20));
+    ASSERT_TRUE(e.BeginOpen());
     e.runConfig.inputType = 0;
     vexa::Engine().spaceDelimited = true;
-    e.CancelOpen();
     ASSERT_TRUE(rig.ui.driver.Command(res::kCmdViewOutputFile));
     EXPECT_EQ(rig.LaunchedPaths(), std::vector<std::string>{log});
     vexa::Engine().ResetForTests();

@@ -397,14 +397,9 @@ bool ValidationEngine::BeginOpen() {
     return true;
 }
 
-void ValidationEngine::CancelOpen() {}
-
 bool ValidationEngine::OpenFiles(const OpenFilesTexts& texts) {
     if (!BeginOpen()) return false;
-    if (!OpenFilesOk(texts)) {
-        CancelOpen();
-        return false;
-    }
+    if (!OpenFilesOk(texts)) return false;
     OnOpenFiles();
     return true;
 }
@@ -445,7 +440,10 @@ void ValidationEngine::LeaveWork(FileRun& run) {
 
 void ValidationEngine::FinishFile(FileRun& run) {
     streamState.listingOn = false;
-    PostToUi([this] { display.validateEnabled = false; });
+    // Not over a run opened after this one ended.
+    PostToUi([this, generation = run.generation] {
+        if (generation == generation_.load()) display.validateEnabled = false;
+    });
     Probe(RunHook::Summary);
     WriteSummary();
     CloseRunFiles();

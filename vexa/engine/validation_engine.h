@@ -96,15 +96,14 @@ public:
     // The Open command after the dialog's OK: shows the run and starts the
     // reader (validation waits for Validate).
     void OnOpenFiles();
-    // Open as a whole: a live run is closed first; on a failed OK no files
-    // stay open.
+    // Open as a whole, refused (false) as BeginOpen refuses while a run has
+    // not ended; on a failed OK no files stay open.
     bool OpenFiles(const OpenFilesTexts& texts);
-    // Open's two halves around the dialog. The first, only while idle,
-    // starts a new generation with no outputs noted and no quiet end; with
-    // a run not yet ended it asks that run to close, as Close does, and
-    // refuses (false) without waiting. The second is the dialog's Cancel.
+    // Open before the dialog: only while idle, a new generation with no
+    // outputs noted and no quiet end; with a run not yet ended it asks that
+    // run to close, as Close does, and refuses (false) without waiting. The
+    // dialog's OK goes on with OnOpenFiles; its Cancel has nothing to undo.
     bool BeginOpen();
-    void CancelOpen();
     // The state of the read hand-over and the frame, zeroed as at start.
     void ResetValidationState();
     void Validate();         // the Validate button
@@ -136,7 +135,6 @@ public:
     CStreamState streamState;
 
     int FilesValidated() const { return filesValidated_.load(); }
-    using RunHook = vexa::RunHook;
 
 private:
 

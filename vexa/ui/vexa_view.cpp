@@ -183,10 +183,8 @@ void CVexaView::OnFileOpen() {
     // the run and the dialog waits for a later Open.
     if (!e.BeginOpen()) return;
     COpenFilesDlg dialog(e, app_, ParentFrame());
-    if (dialog.DoModal() == ui::kIdOk)
-        e.OnOpenFiles();
-    else
-        e.CancelOpen();
+    // Cancel leaves nothing to undo: no run was started.
+    if (dialog.DoModal() == ui::kIdOk) e.OnOpenFiles();
 }
 
 void CVexaView::OnViewErrorList() {
