@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "support/engine_test_access.h"
+#include "engine/framing/check_sections.h"
 #include "engine/run/engine_state.h"
+#include "engine/framing/frame.h"
+#include "engine/run/validation_engine.h"
 #include "engine/run/queue_host.h"
 
 #include "support/ch10_bodies.h"
@@ -88,17 +90,18 @@ std::vector<ch10fix::Bytes> SmallPackets() {
 
 void BM_SectionRows(benchmark::State& state) {
     const std::vector<ch10fix::Bytes> packets = SmallPackets();
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
     vexa::QueueHost host;
-    auto engine = std::make_unique<vexa::ValidationEngine>(host);
-    vexa::RunContext& run = vexa::EngineTestAccess::Run(*engine);
-    vexa::SectionStates& states = vexa::EngineTestAccess::FrameOf(*engine).Sections();
+    vexa::EngineSeams seams;
+    auto engine = std::make_unique<vexa::ValidationEngine>(host, tessin::LibraryInput(), &seams);
+    vexa::RunContext& run = *seams.run;
+    vexa::SectionStates& states = seams.frame->Sections();
     run.streamRules.fileDataVersion = 13;
     std::string findings;
     std::size_t findingBytes = 0;
     std::array<bool, 256> seen{};
     for (auto _ : state) {
-        vexa::EngineTestAccess::ResetValidationState(*engine);
+        engine->ResetValidationState();
         seen.fill(false);
         run.runPacketCount = 0;
         for (const ch10fix::Bytes& b : packets) {

@@ -18,7 +18,6 @@
 #include "tessin_state.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "support/ch10_fixture.h"
-#include "support/engine_test_access.h"
 #include "support/tmats_builder.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/queue_host.h"
@@ -123,8 +122,8 @@ void Run(const Bytes& stream, uint8_t options, uint8_t reads) {
     // input ends, not as the next begins: what the run holds is released
     // within its input, where left to the next it would count as a leak
     // and cost a leak scan.
-    vexa::EngineTestAccess::ResetModuleState();
-    vexa::EngineTestAccess::ResetValidationState(s.engine);
+    vexa::Engine().ResetForTests();
+    s.engine.ResetValidationState();
 }
 
 }  // namespace

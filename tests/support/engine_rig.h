@@ -12,9 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "support/engine_test_access.h"
 #include "support/ch10_fixture.h"
+#include "engine/framing/check_sections.h"
 #include "engine/run/engine_state.h"
+#include "engine/framing/frame.h"
 #include "engine/run/queue_host.h"
 #include "support/temp_dir.h"
 #include "support/tmats_builder.h"
@@ -76,13 +77,18 @@ inline std::string Findings(const std::string& log) {
     return at == std::string::npos ? log : log.substr(at + rule.size());
 }
 
+// An engine on a queue host, with its seams: `given` says what stands in
+// for parts of it (a validator, a run-hook probe).
 struct Engine {
-    explicit Engine(tessin::RecordingInput& input = tessin::LibraryInput())
-        : engine(std::make_unique<vexa::ValidationEngine>(host, input)) {
-        vexa::EngineTestAccess::ResetModuleState();
+    explicit Engine(tessin::RecordingInput& input = tessin::LibraryInput(), vexa::EngineSeams given = {})
+        : seams(std::move(given)), engine(std::make_unique<vexa::ValidationEngine>(host, input, &seams)) {
+        vexa::Engine().ResetForTests();
     }
     vexa::QueueHost host;
+    vexa::EngineSeams seams;
     std::unique_ptr<vexa::ValidationEngine> engine;
+    vexa::Frame& Frame() { return *seams.frame; }
+    vexa::RunContext& Run() { return *seams.run; }
     vexa::ValidationEngine& operator*() { return *engine; }
     vexa::ValidationEngine* operator->() { return engine.get(); }
 
@@ -107,11 +113,11 @@ struct Engine {
 // The frame fed through the processor's append step, with the log open.
 struct FrameRig {
     explicit FrameRig(std::vector<uint16_t> ids, int selected = 0) {
-        vexa::EngineTestAccess::ResetModuleState();
+        vexa::Engine().ResetForTests();
         for (uint16_t id : ids) entries.push_back(CHAN_ENTRY{9, id, 1});
         info.ChannelCount = static_cast<int16_t>(entries.size());
         info.Channels = entries.data();
-        vexa::EngineTestAccess::FrameOf(*engine).PrefillChannelTable(&info);
+        Frame().PrefillChannelTable(&info);
         engine->runConfig.selectedChannel = selected;
         engine->streamState.listingOn = true;
         vexa::OutputOpenRequest request;
@@ -120,7 +126,7 @@ struct FrameRig {
         request.title = "Kelvane";
         request.clock = FixedClock;
         engine->Outputs().OpenOutputFiles(request, host);
-        vexa::EngineTestAccess::BeginFrameTest(*engine);
+        seams.beginFrameTest();
     }
     // Feeds `bytes` in pieces ending at `cuts`, then the end of data.
     std::string Run(const Bytes& bytes, std::vector<std::size_t> cuts = {}) {
@@ -128,23 +134,27 @@ struct FrameRig {
         std::size_t from = 0;
         for (std::size_t cut : cuts) {
             if (cut <= from) continue;
-            vexa::BufferOutcome o = vexa::EngineTestAccess::AppendAndValidate(*engine, 1, static_cast<int>(cut - from), bytes.data() + from, [] {});
+            vexa::BufferOutcome o = seams.appendAndValidate(1, static_cast<int>(cut - from), bytes.data() + from, [] {});
             EXPECT_EQ(o, vexa::BufferOutcome::NeedData);
             from = cut;
         }
-        EXPECT_EQ(vexa::EngineTestAccess::AppendAndValidate(*engine, 2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
+        EXPECT_EQ(seams.appendAndValidate(2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
         engine->Outputs().Close();
         host.Pump();
         return Findings(ReadText(dir.File("frame.log")));
     }
     uint32_t Counter(vexa::FormCounter c) const { return engine->Errors().CounterValue(c); }
     uint32_t Packets() const { return engine->display.packetCountAll.load(); }
+    vexa::Frame& Frame() { return *seams.frame; }
+    vexa::RunContext& Run() { return *seams.run; }
 
     ch10fix::TempDir dir;
     vexa::QueueHost host;
     std::vector<CHAN_ENTRY> entries;
     CHAN_INFO info{};
-    std::unique_ptr<vexa::ValidationEngine> engine = std::make_unique<vexa::ValidationEngine>(host);
+    vexa::EngineSeams seams;
+    std::unique_ptr<vexa::ValidationEngine> engine =
+        std::make_unique<vexa::ValidationEngine>(host, tessin::LibraryInput(), &seams);
 };
 
 }  // namespace rig

@@ -79,6 +79,13 @@ struct FormRig {
             ui.driver.PumpWait(std::chrono::milliseconds(20));
         return View().LastRunEnd().has_value();
     }
+    // Close and Stop return at once: the run's end comes through the queue.
+    bool WaitForIdle() {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (Controller().State() != vexa::RunState::Idle && std::chrono::steady_clock::now() < until)
+            ui.driver.PumpWait(std::chrono::milliseconds(20));
+        return Controller().State() == vexa::RunState::Idle;
+    }
     bool Enabled(int id) { return app->MainFrame()->UpdateCommand(id).enabled; }
 };
 
@@ -184,6 +191,7 @@ TEST(FormView, SelectedChannelColumnFollowsTheOpen) {
             EXPECT_EQ(rig.View().IsVisible(id), c.shown) << id;
         EXPECT_TRUE(rig.View().IsVisible(form::kDataType)) << "never hidden";
         ASSERT_TRUE(rig.ui.driver.Command(res::kCmdCloseFiles));
+        ASSERT_TRUE(rig.WaitForIdle());
     }
 }
 

@@ -258,7 +258,7 @@ TEST_F(OpenFilesRecorderStandin, DriveThreeRunsAsType103) {
             if (!d.Ended()) driver.Click(d, ui::kIdCancel);
         });
         ASSERT_TRUE(rig.ui.driver.Command(vexa::res::kCmdOpenFiles));
-        ASSERT_TRUE(rig.E().streamState.filesOpen);
+        ASSERT_EQ(rig.E().State(), vexa::RunState::Open);
         ASSERT_TRUE(rig.ui.driver.Command(vexa::res::kCmdValidate));
         const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!rig.View().LastRunEnd() && std::chrono::steady_clock::now() < until)

@@ -561,7 +561,7 @@ TEST(OpenFilesDialog, CancelOpensNothing) {
     rig.ui.backend.AnswerModal(vexa::res::kIddOpenFiles,
                                [&](ui::Dialog& d, ui::Driver& driver) { ASSERT_TRUE(driver.Click(d, ui::kIdCancel)); });
     ASSERT_TRUE(rig.ui.driver.Command(vexa::res::kCmdOpenFiles));
-    EXPECT_FALSE(rig.E().streamState.filesOpen);
+    EXPECT_EQ(rig.E().State(), vexa::RunState::Idle);
     EXPECT_FALSE(rig.app->MainFrame()->UpdateCommand(vexa::res::kCmdValidate).enabled);
     EXPECT_TRUE(rig.app->MainFrame()->UpdateCommand(vexa::res::kCmdOpenFiles).enabled);
     EXPECT_EQ(rig.User("Input1"), "<none>");

@@ -37,7 +37,7 @@ TEST(ViewFilesDuringRun, BothListsLeaveTheLiveRunsNamesAlone) {
     rig::FakeInput input;
     // The reader of the first file waits in its second read.
     input.AddRule({"a.ch10", 2, rig::FakeInput::Action::Block});
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
     vexa::CVexaView view(input);
     vexa::ValidationEngine& e = view.Controller();
 
@@ -99,7 +99,7 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     // The run is held in its second read until the chooser has read once,
     // so the chooser always meets a live run however fast the machine.
     input.AddRule({"busy.ch10", 2, rig::FakeInput::Action::Block});
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
     vexa::CVexaView view(input);
     vexa::ValidationEngine& e = view.Controller();
     const std::string recording = rig.dir.File("busy.ch10");
@@ -115,13 +115,13 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     int drops = 0;
     int mostNames = 0;
     rig.ui.backend.AnswerModal(res::kIddViewOutputFile, [&](ui::Dialog& d, ui::Driver& dr) {
-        EXPECT_TRUE(vexa::EngineTestAccess::Running(e));
+        EXPECT_EQ(e.State(), vexa::RunState::Validating);
         EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
         ++drops;
         input.release.Open();
         // While the run names its listings, then once after its end.
         const auto until = std::chrono::steady_clock::now() + 60s;
-        while (vexa::EngineTestAccess::Running(e) && std::chrono::steady_clock::now() < until) {
+        while (e.State() == vexa::RunState::Validating && std::chrono::steady_clock::now() < until) {
             EXPECT_TRUE(dr.DropDown(d, view_output::kChooser));
             ++drops;
             std::this_thread::sleep_for(200us);
@@ -136,7 +136,7 @@ TEST(ViewFilesDuringRun, ChooserReadsTheListingNamesWhileTheRunAddsThem) {
     EXPECT_GT(drops, 0) << "read while the run was live";
     // Channels 2 and 3 and the "TMATS" file, at least.
     EXPECT_GE(mostNames, 3);
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
 }
 
 }  // namespace

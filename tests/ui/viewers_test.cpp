@@ -1,5 +1,6 @@
 // The output and summary viewers: which one each command shows, the
 // chooser of a Space Delimited run and the file list of a directory run.
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <mutex>
@@ -9,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include "support/ch10_fixture.h"
-#include "support/engine_test_access.h"
 #include "tests/ui/app_rig.h"
 #include "tools/sample_recording.h"
 #include "engine/run/engine_state.h"
@@ -104,7 +104,7 @@ TEST(Viewers, EachCommandFollowsTheConfirmedKindAndFormat) {
         EXPECT_EQ(RunViewer(rig, &vexa::CVexaView::OnViewSummaryFile), row.summary);
         EXPECT_EQ(config.outputPath, row.outputPath) << "no box changes the state";
         EXPECT_EQ(config.summaryPath, row.summaryPath);
-        vexa::EngineTestAccess::ResetModuleState();
+        vexa::Engine().ResetForTests();
     }
 }
 
@@ -121,14 +121,18 @@ TEST(Viewers, AVerboseRunStillOpensItsLogAfterACancelledSwitch) {
     ASSERT_TRUE(e.OpenFiles(texts));
     const std::string log = e.runConfig.outputPath;
     ASSERT_FALSE(log.empty());
-    // Open Files again: "&Source Dir:" and Space Delimited chosen, then Cancel.
-    e.BeginOpen();
+    // The run closed, then Open Files again: "&Source Dir:" and Space
+    // Delimited chosen, then Cancel.
+    e.CloseFiles();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (e.State() != vexa::RunState::Idle && std::chrono::steady_clock::now() < until)
+        rig.ui.driver.PumpWait(std::chrono::milliseconds(20));
+    ASSERT_TRUE(e.BeginOpen());
     e.runConfig.inputType = 0;
     vexa::Engine().spaceDelimited = true;
-    e.CancelOpen();
     ASSERT_TRUE(rig.ui.driver.Command(res::kCmdViewOutputFile));
     EXPECT_EQ(rig.LaunchedPaths(), std::vector<std::string>{log});
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
 }
 
 // --- the chooser -------------------------------------------------------------

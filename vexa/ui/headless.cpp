@@ -115,14 +115,13 @@ private:
     struct sigaction term_ {};
 };
 
-// Pumps until the run's end, pressing Stop once a stop signal came.
+// Pumps until the run's end, pressing Stop once a stop signal came. Stop is
+// grey while a file finishes; a directory run may go on after that, so the
+// press is tried again until it is taken.
 void AwaitRunEnd(ui::Driver& driver, CVexaView& view) {
     bool stopPressed = false;
     while (!view.LastRunEnd()) {
-        if (!stopPressed && State().stopSignal.load() != 0) {
-            driver.Command(res::kCmdStop);
-            stopPressed = true;
-        }
+        if (!stopPressed && State().stopSignal.load() != 0) stopPressed = driver.Command(res::kCmdStop);
         driver.PumpWait(std::chrono::milliseconds(100));
     }
 }
@@ -135,14 +134,13 @@ void Session(ui::Driver& driver, CVexaApp& app, WindowRun& run) {
         run.refusedOutputs = view->Controller().OutputsRefusal();
         run.sourceFiles = view->Controller().runConfig.sourceFiles;
     }
-    if (view != nullptr && view->Controller().streamState.filesOpen && State().stopSignal.load() == 0) {
+    if (view != nullptr && view->Controller().State() == RunState::Open && State().stopSignal.load() == 0) {
         driver.Command(res::kCmdValidate);
         AwaitRunEnd(driver, *view);
         driver.Pump();
         run.ended = true;
         run.end = *view->LastRunEnd();
-        run.written = view->Controller().OutputsWritten();
-        run.failed = view->Controller().OutputsFailed();
+        run.outputs = view->Controller().Ledger();
     }
     driver.Pump();
     driver.Command(res::kCmdAppExit);

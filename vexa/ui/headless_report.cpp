@@ -105,17 +105,18 @@ std::string ReadFailureReason(const std::string& path) {
 }
 
 int Report(const WindowRun& run, const std::string& path) {
-    const bool allWritten = run.failed.empty();
+    const std::vector<FailedOutput> failed = run.outputs.Failed();
+    const bool allWritten = failed.empty();
     const bool everyFile = !run.directory || (run.ended && run.end.filesValidated >= run.end.filesTotal);
     const bool completed = run.ended && run.end.completed && run.stopSignal == 0;
     if (completed && allWritten && everyFile) std::printf("Validation completed\n");
     // What was written stays listed when a directory run stopped early.
     if (allWritten)
-        for (const auto& file : run.written) std::printf("%s\n", file.c_str());
+        for (const auto& file : run.outputs.Written()) std::printf("%s\n", file.c_str());
     std::fflush(stdout);
     std::set<std::string> named;
-    bool early = PrintBoxes(run.boxes, run.failed, named);
-    PrintUnreportedOutputs(run.failed);
+    bool early = PrintBoxes(run.boxes, failed, named);
+    PrintUnreportedOutputs(failed);
     if (run.ended && !run.end.quietEnd.empty()) {
         std::fprintf(stderr, "%s\n", run.end.quietEnd.c_str());
         early = true;

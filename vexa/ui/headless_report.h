@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/run/engine_host.h"
-#include "engine/output/run_outputs.h"
+#include "engine/run/output_ledger.h"
 
 namespace vexa {
 
@@ -16,8 +16,7 @@ struct WindowRun {
     bool ended = false;
     bool directory = false;  // PATH is a directory
     RunEnd end;
-    std::vector<std::string> written;
-    std::vector<FailedOutput> failed;
+    OutputLedger outputs;
     std::vector<std::string> boxes;        // from the press of OK on
     std::string refusedChoice;             // an option the dialog did not take
     std::string refusedOutputs;            // OK refused: an output is an input, or names clash

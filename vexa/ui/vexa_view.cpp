@@ -108,8 +108,11 @@ void CVexaView::MapCommands() {
 
 void CVexaView::MapUpdates() {
     ValidationEngine& e = *engine_;
-    OnUpdateCommand(res::kCmdOpenFiles, [&e](ui::CmdUi& c) { c.Enable(!e.streamState.filesOpen); });
-    OnUpdateCommand(res::kCmdCloseFiles, [&e](ui::CmdUi& c) { c.Enable(e.streamState.filesOpen); });
+    // While a run finishes every run control is grey; Open comes back with the run's end.
+    OnUpdateCommand(res::kCmdOpenFiles, [&e](ui::CmdUi& c) { c.Enable(e.State() == RunState::Idle); });
+    OnUpdateCommand(res::kCmdCloseFiles, [&e](ui::CmdUi& c) {
+        c.Enable(e.State() == RunState::Open || e.State() == RunState::Validating);
+    });
     OnUpdateCommand(res::kCmdValidate, [this](ui::CmdUi& c) { c.Enable(IsEnabled(form::kValidate)); });
     OnUpdateCommand(res::kCmdStop, [this](ui::CmdUi& c) { c.Enable(IsEnabled(form::kStop)); });
     for (int id : {res::kCmdViewOutputFile, res::kCmdViewSummaryFile})
@@ -145,8 +148,9 @@ void CVexaView::RefreshForm() {
     SetText(form::kEfficiencySelected, ui::FormatFloat(s.efficiencySelected));
     for (int i = 0; i < kFormCounters; ++i)
         SetText(kCounterControls[i], Unsigned(s.errorCounters[static_cast<std::size_t>(i)]));
-    Enable(form::kValidate, s.validateEnabled);
-    Enable(form::kStop, s.stopEnabled);
+    const bool finishing = engine_->State() == RunState::Finishing;
+    Enable(form::kValidate, s.validateEnabled && !finishing);
+    Enable(form::kStop, s.stopEnabled && !finishing);
     for (int id : kSelectedChannelControls) Show(id, s.selectedChannelShown);
     if (s.selectedChannelShown) Show(form::kDataType, true);
 }
@@ -175,12 +179,12 @@ void CVexaView::RunEnded(const RunEnd& end) {
 
 void CVexaView::OnFileOpen() {
     ValidationEngine& e = *engine_;
-    e.BeginOpen();
+    // Greyed while a run is live or finishing; one that comes anyway closes
+    // the run and the dialog waits for a later Open.
+    if (!e.BeginOpen()) return;
     COpenFilesDlg dialog(e, app_, ParentFrame());
-    if (dialog.DoModal() == ui::kIdOk)
-        e.OnOpenFiles();
-    else
-        e.CancelOpen();
+    // Cancel leaves nothing to undo: no run was started.
+    if (dialog.DoModal() == ui::kIdOk) e.OnOpenFiles();
 }
 
 void CVexaView::OnViewErrorList() {

@@ -20,8 +20,9 @@ inline constexpr unsigned kFormTimerPeriodMs = 500;
 class CVexaView : public ui::FormView, public EngineHost {
 public:
     explicit CVexaView(tessin::RecordingInput& input = tessin::LibraryInput());
-    // Writes "MaxLog" back, then the controller ends a live run, joins its
-    // threads and deletes the temporary TMATS log.
+    // Writes "MaxLog" back, then the controller closes a live run and waits
+    // for its end (the window is already gone), so the summary is written
+    // and the temporary TMATS log deleted.
     ~CVexaView() override;
 
     void OnInitialUpdate() override;
@@ -40,7 +41,7 @@ public:
     // One snapshot into the form's controls.
     void RefreshForm();
     void OnViewErrorList();
-    // Open: the run is ended, then "Open Files" decides.
+    // Open: "Open Files" decides, once no run is live or finishing.
     void OnFileOpen();
     // The run's outputs and summaries as the last confirmed Open Files named
     // them: a directory run's list, a Space Delimited run's chooser, or the file.

@@ -141,15 +141,15 @@ struct BodyFrame {
         r.info.PcmCount = 1;
         r.info.Bus1553Channels = &bus;
         r.info.Bus1553Count = 1;
-        vexa::EngineTestAccess::FrameOf(*r.engine).PrefillChannelTable(&r.info);
-        vexa::EngineTestAccess::Run(*r.engine).tmatsInfo = &r.info;
+        r.Frame().PrefillChannelTable(&r.info);
+        r.Run().tmatsInfo = &r.info;
         // Packets of data type version 6 without version findings.
-        vexa::EngineTestAccess::Run(*r.engine).streamRules.fileDataVersion = 13;
+        r.Run().streamRules.fileDataVersion = 13;
         r.engine->runConfig.validateBodies = 1;
     }
     // Feeds one buffer; the outcome of the append step.
     vexa::BufferOutcome Feed(const ch10fix::Bytes& bytes) {
-        return vexa::EngineTestAccess::AppendAndValidate(*r.engine, 1, static_cast<int>(bytes.size()), bytes.data(),
+        return r.seams.appendAndValidate(1, static_cast<int>(bytes.size()), bytes.data(),
                                                          [] {});
     }
     std::string Log() {
@@ -338,7 +338,7 @@ TEST(BodyChecksInRuns, DirectoryRunSecondSummaryIsItsOwn) {
         e->Validate();
         EXPECT_TRUE(e.AwaitEnd());
         std::vector<std::string> texts;
-        for (const std::string& path : e->OutputsWritten())
+        for (const std::string& path : e->Ledger().Written())
             if (path.ends_with(".summary.txt")) texts.push_back(ch10fix::ReadText(path));
         return texts;
     };

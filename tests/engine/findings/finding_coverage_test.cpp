@@ -14,7 +14,6 @@
 #include <set>
 #include <string>
 
-#include "support/engine_test_access.h"
 #include "tests/engine/check_rig.h"
 #include "support/ch10_bodies.h"
 #include "support/pcm_packet_builder.h"
@@ -76,10 +75,10 @@ Outcome ThroughFrame(const Scenario& sc) {
     r->info.ChannelCount = static_cast<int16_t>(r->entries.size());
     r->info.EventsEnabled = sc.eventsEnabled;
     r->info.IndexEnabled = sc.indexEnabled;
-    vexa::EngineTestAccess::FrameOf(*r->engine).PrefillChannelTable(&r->info);
+    r->Frame().PrefillChannelTable(&r->info);
     r->engine->runConfig.tmatsTextPath = r->dir.File("frame.log.TMATS.tmt");
-    vexa::EngineTestAccess::Run(*r->engine).streamRules.fileDataVersion = sc.fileVersion;
-    vexa::EngineTestAccess::Run(*r->engine).streamRules.tmatsRevision = sc.tmatsRevision;
+    r->Run().streamRules.fileDataVersion = sc.fileVersion;
+    r->Run().streamRules.tmatsRevision = sc.tmatsRevision;
     if (sc.bodyChecks) {
         held->pcm = sc.pcm;
         held->bus = sc.bus;
@@ -87,22 +86,22 @@ Outcome ThroughFrame(const Scenario& sc) {
         r->info.PcmCount = static_cast<int16_t>(held->pcm.size());
         r->info.Bus1553Channels = held->bus.data();
         r->info.Bus1553Count = static_cast<int16_t>(held->bus.size());
-        vexa::EngineTestAccess::Run(*r->engine).tmatsInfo = &r->info;
+        r->Run().tmatsInfo = &r->info;
         r->engine->runConfig.validateBodies = 1;
         r->engine->runConfig.selectedChannel = sc.selected;
         r->engine->runConfig.validateSimPcm = sc.simulated ? 1 : 0;
         r->engine->runConfig.validateSim1553 = sc.simulated ? 1 : 0;
     }
-    vexa::CheckIndexSetup(vexa::EngineTestAccess::Run(*r->engine));
+    vexa::CheckIndexSetup(r->Run());
     Bytes stream;
     for (const Bytes& p : sc.packets) ch10fix::Append(stream, p);
     r->Run(stream);
     Outcome o;
     o.log = rig::ReadText(r->dir.File("frame.log"));
     o.errors = &r->engine->Errors();
-    o.slotOf = [e = r->engine.get()](uint16_t channel) {
-        for (int s = 0; s < vexa::EngineTestAccess::FrameOf(*e).ChannelTableCount(); ++s)
-            if (vexa::EngineTestAccess::FrameOf(*e).ChannelAt(s) == channel) return s;
+    o.slotOf = [frame = &r->Frame()](uint16_t channel) {
+        for (int s = 0; s < frame->ChannelTableCount(); ++s)
+            if (frame->ChannelAt(s) == channel) return s;
         return -1;
     };
     o.keep = held;

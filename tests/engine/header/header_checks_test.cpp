@@ -4,7 +4,6 @@
 
 #include <regex>
 
-#include "support/engine_test_access.h"
 #include "tests/engine/check_rig.h"
 #include "engine/framing/check_sections.h"
 #include "support/engine_rig.h"
@@ -103,8 +102,8 @@ struct Outcome {
 // The engine and a packet of interest on slot 2, the section called directly.
 struct SectionRig {
     SectionRig() {
-        vexa::EngineTestAccess::ResetModuleState();
-        vexa::EngineTestAccess::Run(engine).streamRules.fileDataVersion = kCleanFileVersion;
+        vexa::Engine().ResetForTests();
+        Run().streamRules.fileDataVersion = kCleanFileVersion;
     }
     Outcome Check(const HeldPacket& p, int slot = kSlot) {
         vexa::PacketContext ctx;
@@ -115,24 +114,27 @@ struct SectionRig {
         std::string findings;
         ctx.findings = &findings;
         engine.Errors().BeginPacket();
-        vexa::EngineTestAccess::Run(engine).listingInput = vexa::PacketListingInput{};
-        ctx.channelSeen = vexa::EngineTestAccess::FrameOf(engine).ChannelSeen(slot);
-        EXPECT_EQ(vexa::CheckHeader(vexa::EngineTestAccess::Run(engine), ctx, vexa::EngineTestAccess::HeaderSection(engine)),
+        Run().listingInput = vexa::PacketListingInput{};
+        ctx.channelSeen = seams.frame->ChannelSeen(slot);
+        EXPECT_EQ(vexa::CheckHeader(Run(), ctx, Header()),
                   vexa::SectionResult::Continue);
-        const auto& in = vexa::EngineTestAccess::Run(engine).listingInput;
-        EXPECT_EQ(vexa::EngineTestAccess::HeaderSection(engine).recordedDataChecksum[static_cast<std::size_t>(slot)], in.recordedDataChecksum);
+        const auto& in = Run().listingInput;
+        EXPECT_EQ(Header().recordedDataChecksum[static_cast<std::size_t>(slot)], in.recordedDataChecksum);
         return {findings, in.hdrChecksumFailed, in.dataChecksumFailed, in.recordedDataChecksum};
     }
     vexa::ErrorAccounting& Errors() { return engine.Errors(); }
+    vexa::RunContext& Run() { return *seams.run; }
+    vexa::HeaderSectionState& Header() { return seams.frame->Sections().Of<vexa::HeaderSectionState>(); }
 
     vexa::QueueHost host;
-    vexa::ValidationEngine engine{host};
+    vexa::EngineSeams seams;
+    vexa::ValidationEngine engine{host, tessin::LibraryInput(), &seams};
 };
 
 // The frame over channels 2 and 3 with the listing on, every packet listed.
 struct FrameRun {
     explicit FrameRun(int fileVersion = kCleanFileVersion, int selected = 0) : rig({2, 3}, selected) {
-        vexa::EngineTestAccess::Run(*rig.engine).streamRules.fileDataVersion = fileVersion;
+        rig.Run().streamRules.fileDataVersion = fileVersion;
     }
     std::string Run(const Bytes& stream) { return OwnedLines(rig.Run(stream)); }
     uint32_t Table(uint32_t n) const { return rig.engine->Errors().errorTable[kSlot][n]; }
@@ -219,7 +221,7 @@ void RunRows(const std::vector<Row>& rows) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         SectionRig s;
-        vexa::EngineTestAccess::Run(s.engine).streamRules.fileDataVersion = r.fileVersion;
+        s.Run().streamRules.fileDataVersion = r.fileVersion;
         HeldPacket p(r.packet);
         ASSERT_EQ(p.size(), p.header().packetLength);
         const Outcome o = s.Check(p);
@@ -231,7 +233,7 @@ void RunRows(const std::vector<Row>& rows) {
 
         FrameRun f(r.fileVersion);
         EXPECT_EQ(f.Run(r.packet), r.text);
-        const auto& in = vexa::EngineTestAccess::Run(*f.rig.engine).listingInput;
+        const auto& in = f.rig.Run().listingInput;
         EXPECT_EQ(in.hdrChecksumFailed, r.hdrMark);
         EXPECT_EQ(in.dataChecksumFailed, r.dataMark);
         EXPECT_EQ(in.recordedDataChecksum, r.recorded);
@@ -545,9 +547,9 @@ TEST(HeaderChecks, Sequence) {
     // The run reset empties the records.
     FrameRun f;
     f.Run(pkt(3, 0x09, 9));
-    EXPECT_EQ(vexa::EngineTestAccess::HeaderSection(*f.rig.engine).previousSequence[kSlot][vexa::RecordFamilyOf(0x09)], 9);
-    vexa::EngineTestAccess::ResetValidationState(*f.rig.engine);
-    EXPECT_EQ(vexa::EngineTestAccess::HeaderSection(*f.rig.engine).previousSequence[kSlot][vexa::RecordFamilyOf(0x09)], 0);
+    EXPECT_EQ(f.rig.Frame().Sections().Of<vexa::HeaderSectionState>().previousSequence[kSlot][vexa::RecordFamilyOf(0x09)], 9);
+    f.rig.engine->ResetValidationState();
+    EXPECT_EQ(f.rig.Frame().Sections().Of<vexa::HeaderSectionState>().previousSequence[kSlot][vexa::RecordFamilyOf(0x09)], 0);
 }
 
 TEST(HeaderChecks, SelectedChannelDataTypeText) {
@@ -575,9 +577,9 @@ TEST(HeaderChecks, SelectedChannelDataTypeText) {
         ctx.header = p.header();
         ctx.view = p.view();
         ctx.slot = kSlot;
-        ctx.channelSeen = vexa::EngineTestAccess::FrameOf(rig.engine).ChannelSeen(kSlot);
+        ctx.channelSeen = rig.seams.frame->ChannelSeen(kSlot);
         vexa::NoState none;
-        EXPECT_EQ(vexa::ShowSelectedDataType(vexa::EngineTestAccess::Run(rig.engine), ctx, none),
+        EXPECT_EQ(vexa::ShowSelectedDataType(rig.Run(), ctx, none),
                   vexa::SectionResult::Continue);
         EXPECT_EQ(rig.engine.display.Text(vexa::DisplayText::dataType), c.text);
     }

@@ -205,7 +205,7 @@ Listed RunListing(const std::string& source, const std::string& outDir, bool spa
         e->Validate();
         EXPECT_TRUE(e.AwaitEnd());
     }
-    return {e->OutputsWritten(), e->OutputsFailed(), e.BoxTexts()};
+    return {e->Ledger().Written(), e->Ledger().Failed(), e.BoxTexts()};
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ struct WriteRig {
     int Write() {
         vexa::SummarySources sources;
         sources.now = rig::FixedClock();
-        const int r = vexa::WriteSummaryFile(vexa::EngineTestAccess::Run(*engine), sources);
+        const int r = vexa::WriteSummaryFile(*seams.run, sources);
         engine->Outputs().Close();
         host.Pump();
         return r;
@@ -228,7 +228,9 @@ struct WriteRig {
     }
     ch10fix::TempDir dir;
     vexa::QueueHost host;
-    std::unique_ptr<vexa::ValidationEngine> engine = std::make_unique<vexa::ValidationEngine>(host);
+    vexa::EngineSeams seams;
+    std::unique_ptr<vexa::ValidationEngine> engine =
+        std::make_unique<vexa::ValidationEngine>(host, tessin::LibraryInput(), &seams);
 };
 
 const char* kNoChannels =
@@ -296,7 +298,7 @@ TEST_F(SummaryFile, UnopenableSummaryEndsTheRunNormally) {
     EXPECT_TRUE(e.host.runEnds[0].completed);
     EXPECT_EQ(e.host.runEnds[0].quietEnd, "");
     EXPECT_EQ(e.BoxTexts(), std::vector<std::string>{"Error on opening summary file"});
-    EXPECT_EQ(e->OutputsWritten(), (std::vector<std::string>{dir.File("validate.log.TMATS.tmt"), dir.File("validate.log")}));
+    EXPECT_EQ(e->Ledger().Written(), (std::vector<std::string>{dir.File("validate.log.TMATS.tmt"), dir.File("validate.log")}));
 }
 
 // --- a recording through the engine -------------------------------------------

@@ -89,8 +89,10 @@ public:
         }
         int result = -1;
         if (action == Action::Block) {
+            ++held_;
             blocked.Open();
             release.WaitFor(blockLimit);
+            --held_;
         }
         if (action == Action::Fail) {
             result = -1;
@@ -139,6 +141,8 @@ public:
         return 0;
     }
 
+    // Reads waiting at the gate now.
+    int HeldReads() const { return held_.load(); }
     // Handles still open.
     int OpenHandles() const {
         std::lock_guard lock(mutex_);
@@ -187,6 +191,7 @@ private:
     }
 
     mutable std::mutex mutex_;
+    std::atomic<int> held_{0};
     std::vector<Rule> rules_;
     std::map<int, Handle> handles_;
     std::map<std::string, int> opensOf_;

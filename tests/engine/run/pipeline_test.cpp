@@ -16,7 +16,6 @@
 #include <unistd.h>
 
 #include "platform/output_file.h"
-#include "support/engine_test_access.h"
 #include "engine/framing/check_sections.h"
 #include "engine/run/file_run.h"
 #include "support/engine_rig.h"
@@ -30,7 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using ch10fix::Bytes;
 using vexa::DisplayText;
-using RunHook = vexa::ValidationEngine::RunHook;
+using RunHook = vexa::RunHook;
+using vexa::RunState;
 using namespace std::chrono_literals;
 
 constexpr uint32_t kChunk = 0xFC000;
@@ -66,18 +66,19 @@ private:
 struct HookCounts {
     std::atomic<int> indexSetup{0}, indexAtEnd{0}, summary{0};
     std::atomic<int> summaryWithoutLog{0};  // the summary comes before the log is closed
-    std::function<void(RunHook)> Probe(vexa::ValidationEngine& engine) {
-        return [this, &engine](RunHook h) {
-            (h == RunHook::IndexSetup ? indexSetup : h == RunHook::IndexAtEnd ? indexAtEnd : summary) += 1;
-            // On the thread that finishes the run, which owns the outputs now.
-            if (h == RunHook::Summary && !engine.Outputs().outputHandle.IsOpen()) ++summaryWithoutLog;
-        };
+    void Count(RunHook h, vexa::ValidationEngine& engine) {
+        (h == RunHook::IndexSetup ? indexSetup : h == RunHook::IndexAtEnd ? indexAtEnd : summary) += 1;
+        // On the thread that finishes the run, which owns the outputs now.
+        if (h == RunHook::Summary && !engine.Outputs().outputHandle.IsOpen()) ++summaryWithoutLog;
     }
 };
 
-// An engine over the fake input (plain files pass through to the library).
+// An engine over the fake input (plain files pass through to the library),
+// its run hooks counted; `validator` stands in for the frame's packet step.
 struct LiveRun : rig::Engine {
-    explicit LiveRun(rig::FakeInput& in) : rig::Engine(in) { vexa::EngineTestAccess::SetRunHookProbe(*engine, hooks.Probe(*engine)); }
+    explicit LiveRun(rig::FakeInput& in, std::function<int(vexa::Frame&)> validator = {})
+        : rig::Engine(in, {.validator = std::move(validator),
+                           .runHook = [this](RunHook h) { hooks.Count(h, *engine); }}) {}
     HookCounts hooks;
     // The run's end arrives, and after a little more pumping nothing else.
     ::testing::AssertionResult EndedOnce() {
@@ -101,6 +102,12 @@ bool PumpWhileWaiting(rig::Engine& e, Pred done, std::chrono::milliseconds timeo
         std::this_thread::sleep_for(1ms);
     }
     return true;
+}
+
+// Both workers of the current file have returned.
+bool WorkersDone(rig::Engine& e) {
+    auto run = e.seams.currentRun();
+    return run && run->reader.Finished() && run->processor.Finished();
 }
 
 // Waits without pumping (the user-interface thread is busy elsewhere).
@@ -150,14 +157,14 @@ FrameResult FrameOf(const std::string& source, const std::string& outDir) {
         return t;
     }()));
     const Bytes bytes = ch10fix::ReadFile(source);
-    vexa::EngineTestAccess::BeginFrameTest(*e);
+    e.seams.beginFrameTest();
     e->streamState.listingOn = true;
-    vexa::CheckIndexSetup(vexa::EngineTestAccess::Run(*e));
+    vexa::CheckIndexSetup(e.Run());
     for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
         const auto n = static_cast<int>(std::min<std::size_t>(kChunk, bytes.size() - at));
-        EXPECT_EQ(vexa::EngineTestAccess::AppendAndValidate(*e, 1, n, bytes.data() + at, [] {}), vexa::BufferOutcome::NeedData);
+        EXPECT_EQ(e.seams.appendAndValidate(1, n, bytes.data() + at, [] {}), vexa::BufferOutcome::NeedData);
     }
-    EXPECT_EQ(vexa::EngineTestAccess::AppendAndValidate(*e, 2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
+    EXPECT_EQ(e.seams.appendAndValidate(2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
     e->Outputs().Close();
     tessin::LibraryInput().Close(e->runConfig.inputHandle);
     e.host.Pump();
@@ -200,7 +207,7 @@ TEST_F(Pipeline, ThreadedRunGivesTheFrameLog) {
     EXPECT_EQ(r.hooks.indexAtEnd.load(), 1);
     EXPECT_EQ(r.hooks.summary.load(), 1);
     EXPECT_EQ(r.hooks.summaryWithoutLog.load(), 0);
-    EXPECT_EQ(r->OutputsWritten(),
+    EXPECT_EQ(r->Ledger().Written(),
               (std::vector<std::string>{OutDir() + "/validate.log.TMATS.tmt", OutDir() + "/validate.log",
                                         OutDir() + "/validate.log.summary.txt"}));
     const std::string log = rig::Findings(rig::ReadText(OutDir() + "/validate.log"));
@@ -502,8 +509,7 @@ TEST_F(Pipeline, QuietEnds) {
         // The Open Files step reads the TMATS through the path's first
         // handle; the reader reads through the second.
         if (c.failRead) in.AddRule({"three", c.failRead, rig::FakeInput::Action::Fail, 2});
-        LiveRun r(in);
-        if (c.validator) vexa::EngineTestAccess::SetValidator(*r, c.validator);
+        LiveRun r(in, c.validator);
         ASSERT_TRUE(r.Open(source, OutDir()));
         r->Validate();
         ASSERT_TRUE(r.EndedOnce());
@@ -528,7 +534,7 @@ TEST_F(Pipeline, StopOrCloseBeforeValidate) {
         // The reader fills both buffers ahead and waits for the first one
         // back; the processor waits at its gate.
         ASSERT_TRUE(WaitFor([&] {
-            auto run = vexa::EngineTestAccess::CurrentRun(*r);
+            auto run = r.seams.currentRun();
             return run && run->procEvents[0].Waiters() == 1 && run->processor.AtGate();
         }));
         EXPECT_EQ(in.Opens(), 2);
@@ -545,7 +551,7 @@ TEST_F(Pipeline, StopOrCloseBeforeValidate) {
         EXPECT_EQ(r.hooks.indexSetup.load(), 0);  // the processor only left
         EXPECT_EQ(r.hooks.indexAtEnd.load(), 0);
         EXPECT_EQ(r.Packets(), 0u);
-        EXPECT_FALSE(r->streamState.filesOpen.load());
+        EXPECT_EQ(r->State(), RunState::Idle);
         EXPECT_EQ(in.OpenHandles(), 0);
         const std::string log = rig::ReadText(OutDir() + "/validate.log");
         EXPECT_NE(log.find(source), std::string::npos);  // the header was written
@@ -567,18 +573,13 @@ TEST_F(Pipeline, StopOnABlockedRead) {
     r->Validate();
     // The processor has the first buffer; the reader hangs in its third read.
     ASSERT_TRUE(input.blocked.WaitFor(30s));
-    const auto run = vexa::EngineTestAccess::CurrentRun(*r);
-    ASSERT_TRUE(run);
-    std::atomic<bool> stopWaited{false};
-    std::jthread late([&] {
-        // The read comes back only once Stop waits for it.
-        stopWaited = WaitFor([&] { return run->readerLeftLoop.Waiters() > 0; });
-        input.release.Open();
-    });
-    r->Stop();  // waits for the reader to come back before closing the input
-    late.join();
-    EXPECT_TRUE(stopWaited.load());
+    r->Stop();  // returns with the read still held; the reader finishes the run
+    EXPECT_EQ(input.HeldReads(), 1);
+    EXPECT_EQ(r->State(), RunState::Finishing);
+    EXPECT_EQ(r.hooks.summary.load(), 0);
+    input.release.Open();
     ASSERT_TRUE(r.EndedOnce());
+    EXPECT_EQ(r->State(), RunState::Idle);
     EXPECT_TRUE(r.End().completed);
     EXPECT_EQ(r.End().quietEnd, "");
     EXPECT_EQ(r.hooks.summary.load(), 1);
@@ -616,26 +617,28 @@ TEST_F(Pipeline, OpenDuringALiveRun) {
     ASSERT_TRUE(r.Open(first, dir.File("a")));
     r->Validate();
     ASSERT_TRUE(WaitFor([&] { return r.Packets() > 10 && input.blocked.IsOpen(); }));
-    const auto live = vexa::EngineTestAccess::CurrentRun(*r);
-    ASSERT_TRUE(live);
-    std::atomic<bool> openWaited{false};
-    std::jthread late([&] {
-        // The blocked read comes back only once the new Open waits for it.
-        openWaited = WaitFor([&] { return live->readerLeftLoop.Waiters() > 0; });
-        input.release.Open();
-    });
-    ASSERT_TRUE(r.Open(second, dir.File("b")));  // the live run ends as Close ends it
-    late.join();
-    EXPECT_TRUE(openWaited.load());
+    // Refused at once with the read still held; the live run is asked to
+    // close as Close asks it.
+    vexa::OpenFilesTexts texts;
+    texts.sourceFile = second;
+    texts.outputDir = dir.File("b");
+    EXPECT_FALSE(r->OpenFiles(texts));
+    EXPECT_EQ(input.HeldReads(), 1);
+    EXPECT_EQ(r->State(), RunState::Finishing);
+    input.release.Open();
+    ASSERT_TRUE(r.AwaitEnd());
+    EXPECT_EQ(r.hooks.summary.load(), 1);
+    // Once the run has ended the same Open goes through.
+    ASSERT_TRUE(r.Open(second, dir.File("b")));
     r->Validate();
-    ASSERT_TRUE(r.EndedOnce());  // the first run's end is not reported
-    EXPECT_TRUE(r.End().completed);
+    ASSERT_TRUE(r.host.PumpUntil([&] { return r.host.runEnds.size() == 2; }, 60s));
+    EXPECT_TRUE(r.host.runEnds[1].completed);
     EXPECT_EQ(r.hooks.summary.load(), 2);
     EXPECT_EQ(r.hooks.indexAtEnd.load(), 1);
     EXPECT_EQ(r.Packets(), expected.packets);
     EXPECT_EQ(rig::Findings(rig::ReadText(dir.File("b/validate.log"))), expected.findings);
     EXPECT_TRUE(fs::exists(dir.File("a/validate.log")));
-    EXPECT_EQ(r->OutputsWritten(),
+    EXPECT_EQ(r->Ledger().Written(),
               (std::vector<std::string>{dir.File("b/validate.log.TMATS.tmt"), dir.File("b/validate.log"),
                                         dir.File("b/validate.log.summary.txt")}));
     EXPECT_EQ(input.OpenHandles(), 0);
@@ -731,7 +734,7 @@ TEST_F(DirectoryRun, FilesStartByThemselves) {
     std::vector<std::string> written;
     for (int i = 0; i < 3; ++i)
         for (const auto& path : OutputsOf(i)) written.push_back(path);
-    EXPECT_EQ(r->OutputsWritten(), written);
+    EXPECT_EQ(r->Ledger().Written(), written);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         // Each file's log is what the frame gives for it alone.
@@ -785,9 +788,9 @@ TEST_F(DirectoryRun, NextFileFails) {
         for (int i : c.validated) {
             for (const auto& path : OutputsOf(i)) written.push_back(path);
         }
-        EXPECT_EQ(r->OutputsWritten(), written);
+        EXPECT_EQ(r->Ledger().Written(), written);
         EXPECT_EQ(fs::exists(LogOf(2)), c.completed);
-        EXPECT_FALSE(r->streamState.filesOpen.load());
+        EXPECT_EQ(r->State(), RunState::Idle);
         EXPECT_EQ(in.OpenHandles(), 0);
     }
 }
@@ -821,21 +824,19 @@ TEST_F(DirectoryRun, StopAndClose) {
         } else {
             // The first file's threads are done and its next-file step waits
             // in the queue, unpumped.
-            ASSERT_TRUE(WaitFor([&] { return vexa::EngineTestAccess::WorkersDone(*r); }));
+            ASSERT_TRUE(WaitFor([&] { return WorkersDone(r); }));
+            EXPECT_EQ(r->State(), RunState::Validating) << "Stop and Close stay live between files";
             validated = 1;
         }
-        // The blocked read ends only once Stop or Close has cleared the run
-        // flag: a read that ended first would count its file as validated.
-        std::jthread late([&] {
-            WaitFor([&] { return !vexa::EngineTestAccess::Running(*r); });
-            in.release.Open();
-        });
+        // The blocked read ends only once Stop or Close has returned: a read
+        // that ended first would count its file as validated.
         if (c.close) {
             r->CloseFiles();
         } else {
             r->Stop();
         }
-        late.join();
+        EXPECT_EQ(r->State(), RunState::Finishing);
+        in.release.Open();
         ASSERT_TRUE(r.EndedOnce());
         EXPECT_TRUE(r.End().completed);
         EXPECT_EQ(r.End().filesValidated, validated);
@@ -849,8 +850,9 @@ TEST_F(DirectoryRun, StopAndClose) {
     }
 }
 
-// A new Open while the next-file step of a directory run is still queued:
-// that step belongs to a run that is over.
+// A new Open while the next-file step of a directory run is still queued is
+// refused and closes the run; that step then ends it, and the Open goes
+// through after.
 TEST_F(DirectoryRun, OpenWhileTheNextFileWaits) {
     MakeSources();
     const std::string single = Write("single/s.ch10", Busy(1'500'000));
@@ -858,12 +860,19 @@ TEST_F(DirectoryRun, OpenWhileTheNextFileWaits) {
     LiveRun r(input);
     ASSERT_TRUE(r.Open(dir.File("src"), OutDir(), 0));
     r->Validate();
-    ASSERT_TRUE(WaitFor([&] { return vexa::EngineTestAccess::WorkersDone(*r); }));
+    ASSERT_TRUE(WaitFor([&] { return WorkersDone(r); }));
+    vexa::OpenFilesTexts texts;
+    texts.sourceFile = single;
+    texts.outputDir = dir.File("single");
+    EXPECT_FALSE(r->OpenFiles(texts));
+    ASSERT_TRUE(r.AwaitEnd());
+    EXPECT_TRUE(r.End().directoryRun);
+    EXPECT_EQ(r.End().filesValidated, 1);
     ASSERT_TRUE(r.Open(single, dir.File("single")));
     r->Validate();
-    ASSERT_TRUE(r.EndedOnce());
-    EXPECT_TRUE(r.End().completed);
-    EXPECT_FALSE(r.End().directoryRun);
+    ASSERT_TRUE(r.host.PumpUntil([&] { return r.host.runEnds.size() == 2; }, 60s));
+    EXPECT_TRUE(r.host.runEnds[1].completed);
+    EXPECT_FALSE(r.host.runEnds[1].directoryRun);
     EXPECT_EQ(r.Packets(), expected.packets);
     EXPECT_EQ(rig::Findings(rig::ReadText(dir.File("single/validate.log"))), expected.findings);
     EXPECT_FALSE(fs::exists(LogOf(1)));
@@ -877,7 +886,7 @@ TEST_F(DirectoryRun, EngineEndsWhileTheNextFileWaits) {
         LiveRun r(input);
         ASSERT_TRUE(r.Open(dir.File("src"), OutDir(), 0));
         r->Validate();
-        ASSERT_TRUE(WaitFor([&] { return vexa::EngineTestAccess::WorkersDone(*r); }));
+        ASSERT_TRUE(WaitFor([&] { return WorkersDone(r); }));
         r.engine.reset();
         r.host.Pump();
     }

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "support/engine_test_access.h"
 #include "support/engine_rig.h"
 #include "support/temp_dir.h"
 
@@ -112,7 +111,7 @@ TEST(StreamThroughTheFrame, VerboseFindingsInSectionOrder) {
     // The content file of the last setup record, one attribute per line.
     const std::string content = rig::ReadText(r.dir.File("validate.log.TMATS.tmt"));
     EXPECT_EQ(content, StreamTmats(true).Text());
-    const auto written = r.e->OutputsWritten();
+    const auto written = r.e->Ledger().Written();
     EXPECT_NE(std::find(written.begin(), written.end(), r.dir.File("validate.log.TMATS.tmt")), written.end());
     EXPECT_EQ(r.e->Snapshot().Text(vexa::DisplayText::versionInfo),
               "IRIG 106 Data File Version: 09, TMATS Version: 07");
@@ -185,7 +184,7 @@ TEST(StreamThroughTheFrame, ASecondFileStartsAfresh) {
         for (const std::string& log : {a, b})
             for (const char* number : {"Error 31", "Error 155", "Error 156", "Error 157", "Error 160"})
                 EXPECT_EQ(log.find(number), std::string::npos) << number << "\n" << log;
-        EXPECT_EQ(vexa::EngineTestAccess::Run(*r.e).streamRules.fileDataVersion, 13);
+        EXPECT_EQ(r.e.Run().streamRules.fileDataVersion, 13);
     }
 }
 
@@ -207,7 +206,7 @@ TEST(StreamThroughTheFrame, ContentFileOpenFailureSkipsOnlyThatPacket) {
     const auto snapshot = r.e->Snapshot();
     EXPECT_EQ(snapshot.packetCountAll, 2u);
     EXPECT_EQ(snapshot.errorCounters[static_cast<std::size_t>(vexa::FormCounter::consistencyErrors)], 3u);
-    const auto written = r.e->OutputsWritten();
+    const auto written = r.e->Ledger().Written();
     EXPECT_EQ(std::find(written.begin(), written.end(), r.dir.File("validate.log.TMATS.tmt")), written.end());
 }
 
@@ -223,30 +222,31 @@ TEST(StreamThroughTheFrame, IndexEndChecksOnlyAtTheEndOfData) {
         bool endOfData;
     } cases[] = {{"end of data", true}, {"failed read", false}};
     for (const auto& c : cases) {
-        vexa::EngineTestAccess::ResetModuleState();
+        vexa::Engine().ResetForTests();
         ch10fix::TempDir dir;
         vexa::QueueHost host;
-        vexa::ValidationEngine engine(host);
+        vexa::EngineSeams seams;
+        vexa::ValidationEngine engine(host, tessin::LibraryInput(), &seams);
         std::vector<CHAN_ENTRY> entries{{0x09, 2, 1}};
         CHAN_INFO info{};
         info.IndexEnabled = 1;
         info.ChannelCount = 1;
         info.Channels = entries.data();
-        vexa::EngineTestAccess::FrameOf(engine).PrefillChannelTable(&info);
+        seams.frame->PrefillChannelTable(&info);
         vexa::OutputOpenRequest request;
         request.outputPath = dir.File("v.log");
         request.clock = rig::FixedClock;
         engine.Outputs().OpenOutputFiles(request, host);
-        vexa::EngineTestAccess::BeginFrameTest(engine);
+        seams.beginFrameTest();
         Bytes s = Index(false, 0);
         ch10fix::Append(s, Index(true, 0));
         ch10fix::Append(s, rig::Packet(2, 0x09, 16));  // the last packet: slot 1
-        ASSERT_EQ(vexa::EngineTestAccess::AppendAndValidate(engine, 1, static_cast<int>(s.size()), s.data(), [] {}),
+        ASSERT_EQ(seams.appendAndValidate(1, static_cast<int>(s.size()), s.data(), [] {}),
                   vexa::BufferOutcome::NeedData);
         if (c.endOfData) {
-            EXPECT_EQ(vexa::EngineTestAccess::AppendAndValidate(engine, 2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
+            EXPECT_EQ(seams.appendAndValidate(2, 0, nullptr, [] {}), vexa::BufferOutcome::EndOfData);
         } else {
-            EXPECT_EQ(vexa::EngineTestAccess::AppendAndValidate(engine, 1, -1, nullptr, [] {}), vexa::BufferOutcome::ReadFailed);
+            EXPECT_EQ(seams.appendAndValidate(1, -1, nullptr, [] {}), vexa::BufferOutcome::ReadFailed);
         }
         engine.Outputs().Close();
         const std::string log = rig::Findings(rig::ReadText(dir.File("v.log")));
@@ -265,29 +265,30 @@ TEST(StreamThroughTheFrame, IndexEndChecksOnlyAtTheEndOfData) {
 namespace {
 
 TEST(StreamThroughTheFrame, ResetClearsTheSummaryTotalsAtThePacketEnd) {
-    vexa::EngineTestAccess::ResetModuleState();
+    vexa::Engine().ResetForTests();
     vexa::QueueHost host;
-    vexa::ValidationEngine engine(host);
+    vexa::EngineSeams seams;
+    vexa::ValidationEngine engine(host, tessin::LibraryInput(), &seams);
     std::vector<CHAN_ENTRY> entries{{0x09, 2, 1}};
     CHAN_INFO info{};
     info.ChannelCount = 1;
     info.Channels = entries.data();
-    vexa::EngineTestAccess::FrameOf(engine).PrefillChannelTable(&info);
-    vexa::EngineTestAccess::BeginFrameTest(engine);
+    seams.frame->PrefillChannelTable(&info);
+    seams.beginFrameTest();
     auto feed = [&](std::size_t body) {
         const Bytes p = rig::Packet(2, 0x09, body);
-        ASSERT_EQ(vexa::EngineTestAccess::AppendAndValidate(engine, 1, static_cast<int>(p.size()), p.data(), [] {}),
+        ASSERT_EQ(seams.appendAndValidate(1, static_cast<int>(p.size()), p.data(), [] {}),
                   vexa::BufferOutcome::NeedData);
     };
     feed(100);  // data length 104
-    EXPECT_EQ(vexa::EngineTestAccess::Run(engine).streamRules.slots[1].summaryDataLength, 104u);
+    EXPECT_EQ(seams.run->streamRules.slots[1].summaryDataLength, 104u);
     engine.ResetCounters();
     feed(20);  // counted, then cleared with the statistics at its end
-    EXPECT_EQ(vexa::EngineTestAccess::Run(engine).streamRules.slots[1].summaryDataLength, 0u);
-    EXPECT_EQ(vexa::EngineTestAccess::Run(engine).streamRules.slots[1].packetCount, 2u);
+    EXPECT_EQ(seams.run->streamRules.slots[1].summaryDataLength, 0u);
+    EXPECT_EQ(seams.run->streamRules.slots[1].packetCount, 2u);
     feed(20);
-    EXPECT_EQ(vexa::EngineTestAccess::Run(engine).streamRules.slots[1].summaryDataLength, 24u);
-    EXPECT_EQ(vexa::EngineTestAccess::Run(engine).streamRules.slots[1].dataLengthSum, 104u + 24u + 24u);
+    EXPECT_EQ(seams.run->streamRules.slots[1].summaryDataLength, 24u);
+    EXPECT_EQ(seams.run->streamRules.slots[1].dataLengthSum, 104u + 24u + 24u);
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cinttypes>
 #include <cstring>
 
-#include "support/engine_test_access.h"
 #include "platform/format.h"
 #include "tests/engine/stream_rig.h"
+#include "engine/framing/frame.h"
 #include "engine/run/validation_engine.h"
 
 namespace {
@@ -371,12 +371,13 @@ TEST(StreamRules, StatisticsAndEfficiency) {
 
 TEST(StreamRules, TmatsChannelsFromTheChannelRecord) {
     vexa::SilentEngineHost host;
-    vexa::ValidationEngine engine(host);
+    vexa::EngineSeams seams;
+    vexa::ValidationEngine engine(host, tessin::LibraryInput(), &seams);
     // A null record: no channels, events and index off.
-    vexa::EngineTestAccess::FrameOf(engine).PrefillChannelTable(nullptr);
-    EXPECT_TRUE(vexa::EngineTestAccess::Run(engine).tmatsChannels.entries.empty());
-    EXPECT_FALSE(vexa::EngineTestAccess::Run(engine).tmatsChannels.eventsEnabled);
-    EXPECT_FALSE(vexa::EngineTestAccess::Run(engine).tmatsChannels.indexEnabled);
+    seams.frame->PrefillChannelTable(nullptr);
+    EXPECT_TRUE(seams.run->tmatsChannels.entries.empty());
+    EXPECT_FALSE(seams.run->tmatsChannels.eventsEnabled);
+    EXPECT_FALSE(seams.run->tmatsChannels.indexEnabled);
 
     ch10fix::TmatsAttributes t{{"G\\PN", "RIG"}, {"G\\106", "09"}, {"R-1\\ID", "REC"}, {"R-1\\N", "3"}};
     const char* types[] = {"PCMIN", "1553IN", "TIMEIN"};
@@ -393,8 +394,8 @@ TEST(StreamRules, TmatsChannelsFromTheChannelRecord) {
     char message[80] = {};
     const CHAN_INFO* info = process_tmats_packet(text.c_str(), static_cast<int>(text.size()), message, nullptr);
     ASSERT_NE(info, nullptr) << message;
-    vexa::EngineTestAccess::FrameOf(engine).PrefillChannelTable(info);
-    const auto& list = vexa::EngineTestAccess::Run(engine).tmatsChannels;
+    seams.frame->PrefillChannelTable(info);
+    const auto& list = seams.run->tmatsChannels;
     EXPECT_TRUE(list.eventsEnabled);
     EXPECT_FALSE(list.indexEnabled);
     const vexa::TmatsChannelEntry* pcm = list.Find(10);

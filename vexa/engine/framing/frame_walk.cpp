@@ -86,18 +86,16 @@ int Frame::WalkSections(uint32_t at, const ch10::PacketHeader& header) {
     };
     int result = 0;
     if (stageEnds(SectionStage::BeforeScanExit, result)) return result;
-    if (run_.streamState.playState != kScanning) {
-        if (stageEnds(SectionStage::BeforeInterestExit, result)) return result;
-        if (ctx.ofInterest) {
-            if (stageEnds(SectionStage::OfInterest, result)) return result;
-            listing.findingText = packetFindings_;
-            ListingOptions options;
-            options.listAllPackets = run_.runConfig.listAllPackets != 0;
-            options.validateBodies = run_.runConfig.validateBodies != 0;
-            options.listingOn = run_.streamState.listingOn;
-            options.spaceDelimited = run_.SpaceDelimited();
-            if (ListPacket(listing, options, run_.outputs, run_.errors, run_.listing, run_.host) < 0) return -1;
-        }
+    if (stageEnds(SectionStage::BeforeInterestExit, result)) return result;
+    if (ctx.ofInterest) {
+        if (stageEnds(SectionStage::OfInterest, result)) return result;
+        listing.findingText = packetFindings_;
+        ListingOptions options;
+        options.listAllPackets = run_.runConfig.listAllPackets != 0;
+        options.validateBodies = run_.runConfig.validateBodies != 0;
+        options.listingOn = run_.streamState.listingOn;
+        options.spaceDelimited = run_.SpaceDelimited();
+        if (ListPacket(listing, options, run_.outputs, run_.errors, run_.listing, run_.host) < 0) return -1;
     }
 
     channelSeen_[static_cast<std::size_t>(channelSlot_)] = true;

@@ -7,12 +7,11 @@
 #include "platform/event.h"
 #include "platform/latch.h"
 #include "platform/thread.h"
-#include "engine/run/validation_engine.h"
 
 namespace vexa {
 
 // Made anew for every file; the user-interface thread joins and drops it.
-struct ValidationEngine::FileRun {
+struct FileRun {
     explicit FileRun(uint64_t gen) : generation(gen) {}
     const uint64_t generation;
     // Read events start unsignalled, free events signalled.
@@ -20,19 +19,19 @@ struct ValidationEngine::FileRun {
     platform::AutoResetEvent procEvents[2] = {platform::AutoResetEvent(true), platform::AutoResetEvent(true)};
     platform::Thread processor;
     platform::Thread reader;
-    platform::Latch readerLeftLoop;
-    platform::Latch processorLeftValidator;
-    platform::Latch processorEnded;  // after the processor's end-of-processing call
-    std::atomic<bool> finishBegun{false};
-    platform::Latch firstPassDone;
+    // Opened by the last worker to leave once it has finished the file:
+    // summary written, files closed, the next file posted or the run's end.
+    platform::Latch finished;
 
     void CancelEvents() {
         for (auto& e : readEvents) e.Cancel();
         for (auto& e : procEvents) e.Cancel();
     }
-    // Whether the calling thread is this run's processor: the finish path
-    // it calls must not wait for itself.
-    bool OnProcessorThread() const;
+    // True for the second of the two workers to leave: it finishes the file.
+    bool LastToLeave() { return working_.fetch_sub(1) == 1; }
+
+private:
+    std::atomic<int> working_{2};
 };
 
 }  // namespace vexa

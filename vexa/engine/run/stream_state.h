@@ -1,7 +1,7 @@
 #pragma once
-// The run's buffers and its play state: two read buffers that the reader
-// fills alternately and the work area where the processor joins the
-// carried-over tail of one buffer to the next.
+// The run's buffers: two read buffers that the reader fills alternately and
+// the work area where the processor joins the carried-over tail of one
+// buffer to the next; and whether the packets are listed.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -10,8 +10,6 @@ namespace vexa {
 
 constexpr uint32_t kReadBufferSize = 0xFC000;
 constexpr uint32_t kWorkAreaSize = 0x1F8000;
-
-enum PlayState : int { kValidating = 1, kScanning = 2, kStopping = 3, kIdle = 4 };
 
 // The work area and both read buffers in one page-aligned block, offered to
 // the kernel for huge pages, so a run's reads and checks take few TLB misses.
@@ -43,16 +41,12 @@ private:
 
 public:
     uint8_t* const workArea;
-    std::atomic<bool> filesOpen{false};
-    std::atomic<int> playState{kIdle};
     std::atomic<bool> listingOn{false};
     uint8_t* const readBuffers[2];
 
     // Only while no thread of the run touches the buffers.
     int ResetStreamState() {
-        filesOpen = false;
         listingOn = false;
-        playState = kIdle;
         buffers_.Clear();
         return 0;
     }

@@ -14,7 +14,7 @@
 
 namespace vexa {
 
-ValidationEngine::ValidationEngine(EngineHost& host, tessin::RecordingInput& input)
+ValidationEngine::ValidationEngine(EngineHost& host, tessin::RecordingInput& input, EngineSeams* seams)
     : host_(host), input_(input), shared_(Engine()), tmats_(input),
       run_(host, shared_.errors, shared_.listing, shared_.spaceDelimited, outputs_, display, runConfig, streamState,
            [this](const std::string& path) { NoteWritten(path); }),
@@ -27,6 +27,26 @@ ValidationEngine::ValidationEngine(EngineHost& host, tessin::RecordingInput& inp
     display.SetText(DisplayText::tmatsErrors, "0");
     runConfig.ResetRunConfig();
     streamState.ResetStreamState();
+    if (seams != nullptr) FillSeams(*seams);
+}
+
+void ValidationEngine::FillSeams(EngineSeams& seams) {
+    validator_ = seams.validator;
+    runHookProbe_ = seams.runHook;
+    seams.frame = frame_.get();
+    seams.run = &run_;
+    seams.bodyChecks = bodyChecks_.get();
+    seams.appendAndValidate = [this](int status, int count, const uint8_t* buffer,
+                                     const std::function<void()>& release) {
+        return AppendAndValidate(status, count, buffer, release);
+    };
+    seams.beginFrameTest = [this] {
+        run_.runPacketCount = 0;
+        frame_->EmptyWorkArea();
+        InstallBodyChecks();
+        control_.Set(RunState::Validating);
+    };
+    seams.currentRun = [this] { return CurrentRun(); };
 }
 
 ValidationEngine::~ValidationEngine() {
@@ -75,12 +95,7 @@ void ValidationEngine::PostRunEnd(uint64_t generation, bool completed) {
 
 // --- run control ---------------------------------------------------------------
 
-bool ValidationEngine::WorkersDone() const {
-    auto run = CurrentRun();
-    return run && run->reader.Finished() && run->processor.Finished();
-}
-
-std::shared_ptr<ValidationEngine::FileRun> ValidationEngine::CurrentRun() const {
+std::shared_ptr<FileRun> ValidationEngine::CurrentRun() const {
     std::lock_guard lock(runMutex_);
     return currentRun_;
 }
@@ -98,6 +113,8 @@ void ValidationEngine::StartFileRun(bool resumeProcessor) {
     if (resumeProcessor) r->processor.Resume();
 }
 
+// Only threads that have finished their file are joined here: the join
+// waits for nothing but their return.
 void ValidationEngine::JoinFinishedRuns() {
     std::vector<std::shared_ptr<FileRun>> runs;
     {
@@ -110,21 +127,35 @@ void ValidationEngine::JoinFinishedRuns() {
     }
 }
 
-void ValidationEngine::EndLiveRun() {
-    continueWithNextFile_ = false;
-    FinishRun();
-    continueWithNextFile_ = false;
-    std::shared_ptr<FileRun> run;
-    {
-        std::lock_guard lock(runMutex_);
-        run = std::move(currentRun_);
-    }
-    if (run) {
+void ValidationEngine::JoinCurrentRun() {
+    if (auto run = CurrentRun()) {
         run->reader.Join();
         run->processor.Join();
     }
+}
+
+bool ValidationEngine::RequestFinish() {
+    // Listing stops with the request, before the processor sees it.
+    if (control_.WorkersGo()) streamState.listingOn = false;
+    if (!control_.RequestFinish()) return false;
+    if (auto run = CurrentRun()) {
+        run->CancelEvents();
+        run->processor.Resume();
+    }
+    return true;
+}
+
+// The one wait of the run control: at the engine's end, so that neither the
+// summary nor the removal of the temporary log is lost when the program
+// exits while a run finishes.
+void ValidationEngine::EndLiveRun() {
+    continueWithNextFile_ = false;
+    RequestFinish();
+    if (auto run = CurrentRun()) run->finished.Wait();
+    JoinCurrentRun();
     JoinFinishedRuns();
     ClosePendingHandle();
+    control_.Set(RunState::Idle);
 }
 
 bool ValidationEngine::TakePendingHandle(uint64_t generation, int handle) {
@@ -162,33 +193,19 @@ bool ValidationEngine::OpenRunOutputs() {
     return outputs_.outputHandle.IsOpen();
 }
 
-namespace {
-bool HasFailed(const std::vector<FailedOutput>& failed, const std::string& path) {
-    return std::any_of(failed.begin(), failed.end(), [&](const FailedOutput& f) { return f.path == path; });
-}
-}  // namespace
-
 void ValidationEngine::NoteWritten(const std::string& path) {
-    std::lock_guard lock(writtenMutex_);
-    // A file rewritten after a failure (a later setup record) stays failed.
-    if (HasFailed(failed_, path)) return;
-    if (std::find(written_.begin(), written_.end(), path) == written_.end()) written_.push_back(path);
+    std::lock_guard lock(ledgerMutex_);
+    ledger_.NoteWritten(path);
 }
 
 void ValidationEngine::NoteFailed(const FailedOutput& failed) {
-    std::lock_guard lock(writtenMutex_);
-    written_.erase(std::remove(written_.begin(), written_.end(), failed.path), written_.end());
-    if (!HasFailed(failed_, failed.path)) failed_.push_back(failed);
+    std::lock_guard lock(ledgerMutex_);
+    ledger_.NoteFailed(failed);
 }
 
-std::vector<std::string> ValidationEngine::OutputsWritten() const {
-    std::lock_guard lock(writtenMutex_);
-    return written_;
-}
-
-std::vector<FailedOutput> ValidationEngine::OutputsFailed() const {
-    std::lock_guard lock(writtenMutex_);
-    return failed_;
+OutputLedger ValidationEngine::Ledger() const {
+    std::lock_guard lock(ledgerMutex_);
+    return ledger_;
 }
 
 namespace {
@@ -347,8 +364,7 @@ void ValidationEngine::OnOpenFiles() {
                         : platform::Format("Selected Channel: %d", runConfig.selectedChannel));
     display.selectedChannelShown = runConfig.selectedChannel != 0;
     display.ResetDisplay(Errors());
-    streamState.filesOpen = true;
-    runFlag_ = 1;
+    control_.Set(RunState::Open);
     StartFileRun(false);
 }
 
@@ -357,36 +373,39 @@ int ValidationEngine::OpenSourceInput() {
     return type == CRunConfig::kDoNotOpen ? -1 : input_.Open(runConfig.sourcePath.c_str(), type);
 }
 
-void ValidationEngine::BeginOpen() {
-    // A run between two files of a directory is ended and joined before the
-    // dialog shows, so the libraries serve one run at a time.
-    EndLiveRun();
+bool ValidationEngine::BeginOpen() {
+    // The dialog shows only once the last run has ended, so the libraries
+    // serve one run at a time; a run still live is asked to close.
+    if (control_.State() != RunState::Idle) {
+        continueWithNextFile_ = false;
+        RequestFinish();
+        return false;
+    }
+    JoinCurrentRun();
+    JoinFinishedRuns();
+    ClosePendingHandle();
     generation_.fetch_add(1);
     filesValidated_ = 0;
     {
-        std::lock_guard lock(writtenMutex_);
-        written_.clear();
-        failed_.clear();
+        std::lock_guard lock(ledgerMutex_);
+        ledger_.Clear();
     }
     {
         std::lock_guard lock(quietMutex_);
         quietEnd_.clear();
     }
+    return true;
 }
 
-void ValidationEngine::CancelOpen() { streamState.filesOpen = false; }
-
 bool ValidationEngine::OpenFiles(const OpenFilesTexts& texts) {
-    BeginOpen();
-    if (!OpenFilesOk(texts)) {
-        CancelOpen();
-        return false;
-    }
+    if (!BeginOpen()) return false;
+    if (!OpenFilesOk(texts)) return false;
     OnOpenFiles();
     return true;
 }
 
 void ValidationEngine::Validate() {
+    if (control_.State() != RunState::Open) return;
     display.validateEnabled = false;
     stopRequested_ = false;
     streamState.listingOn = true;
@@ -394,13 +413,7 @@ void ValidationEngine::Validate() {
 }
 
 void ValidationEngine::StartValidation() {
-    if (!streamState.filesOpen || streamState.playState != kIdle) return;
-    streamState.playState = kValidating;
-    if (runFlag_ == 0) {
-        // The threads of an earlier stop have ended: a fresh pair.
-        runFlag_ = 1;
-        StartFileRun(false);
-    }
+    if (!control_.Move({RunState::Open}, RunState::Validating)) return;
     if (runConfig.inputType == 0) ShowRunStatus();
     continueWithNextFile_ = true;
     if (auto run = CurrentRun()) run->processor.Resume();
@@ -408,47 +421,44 @@ void ValidationEngine::StartValidation() {
 
 void ValidationEngine::Stop() {
     stopRequested_ = true;
-    if (streamState.filesOpen) {
-        streamState.listingOn = false;
-        display.stopEnabled = false;
-        FinishRun();
-    }
+    if (control_.WorkersGo()) display.stopEnabled = false;
+    RequestFinish();
 }
 
 void ValidationEngine::CloseFiles() {
     continueWithNextFile_ = false;
-    FinishRun();
-    continueWithNextFile_ = false;
+    RequestFinish();
 }
 
 void ValidationEngine::ResetCounters() { Errors().RequestReset(); }
 
-// --- the finish path ---------------------------------------------------------
+// --- the finish path: on the last worker to leave ------------------------------
 
-void ValidationEngine::FinishRun() {
-    std::shared_ptr<FileRun> run = CurrentRun();
-    if (!run) return;
-    if (run->finishBegun.exchange(true)) {
-        run->firstPassDone.Wait();
-        return;
-    }
-    streamState.filesOpen = false;
+void ValidationEngine::LeaveWork(FileRun& run) {
+    if (run.LastToLeave()) FinishFile(run);
+}
+
+void ValidationEngine::FinishFile(FileRun& run) {
     streamState.listingOn = false;
-    PostToUi([this] { display.validateEnabled = false; });
-    runFlag_ = 0;
-    run->CancelEvents();
-    run->processor.Resume();
-    // Nothing the workers use is closed or cleared while they may use it.
-    run->readerLeftLoop.Wait();
-    if (!run->OnProcessorThread()) run->processorLeftValidator.Wait();
-
+    // Not over a run opened after this one ended.
+    PostToUi([this, generation = run.generation] {
+        if (generation == generation_.load()) display.validateEnabled = false;
+    });
     Probe(RunHook::Summary);
     WriteSummary();
     CloseRunFiles();
     ResetValidationState();
     streamState.ResetStreamState();
     tmats_.DeleteLog();
-    run->firstPassDone.Open();
+    if (PostNextFile(run)) {
+        run.finished.Open();
+        return;
+    }
+    // Idle before the end is posted: the window that learns of the end may
+    // open the next run at once.
+    control_.Set(RunState::Idle);
+    run.finished.Open();
+    PostRunEnd(run.generation, true);
 }
 
 void ValidationEngine::WriteSummary() {
@@ -485,19 +495,6 @@ void ValidationEngine::CloseRunFiles() {
     outputs_.Close();
 }
 
-void ValidationEngine::OnProcessingEnded() {
-    if (!streamState.filesOpen) return;
-    int state = streamState.playState;
-    if (state == kStopping || state == kIdle) return;
-    streamState.playState = kIdle;
-    if (streamState.filesOpen) FinishRun();
-}
-
-void ValidationEngine::OnValidationCompleted(FileRun& run) {
-    FinishRun();
-    PostRunEnd(run.generation, true);
-}
-
 void ValidationEngine::ResetValidationState() {
     readSize_ = static_cast<int>(kReadBufferSize);
     for (int i = 0; i < 2; ++i) {
@@ -520,15 +517,11 @@ void ValidationEngine::OnValidateNextFile(uint64_t generation, int index, const 
         return;
     }
     JoinFinishedRuns();
-    if (auto previous = CurrentRun()) {
-        previous->reader.Join();
-        previous->processor.Join();
-    }
+    JoinCurrentRun();
     if (stopRequested_ || !continueWithNextFile_) {
         // Stopped or closed between two files: the run ends here.
         input_.Close(handle);
-        FinishRun();
-        PostRunEnd(generation, true);
+        EndBetweenFiles(generation, true);
         return;
     }
     InstallBodyChecks();
@@ -544,7 +537,7 @@ void ValidationEngine::OnValidateNextFile(uint64_t generation, int index, const 
     run_.tmatsInfo = tmats_.ReadTmatsInfo(runConfig, 0, runConfig.sourcePath, "", &message);
     if (!run_.tmatsInfo) {
         PostBox(message, "", BoxIcon::None);
-        PostRunEnd(generation, false);
+        EndBetweenFiles(generation, false);
         return;
     }
     display.SetText(DisplayText::tmatsErrors, platform::Format("%d", static_cast<int>(run_.tmatsInfo->FindingCount)));
@@ -553,12 +546,15 @@ void ValidationEngine::OnValidateNextFile(uint64_t generation, int index, const 
     run_.streamRules.tmatsRevision = tmats_.Revision();
     run_.streamRules.dataTypeRowCount = tmats_.DataTypeRowCount();
     OpenRunOutputs();
-    streamState.filesOpen = true;
-    streamState.playState = kValidating;
-    runFlag_ = 1;
+    control_.Set(RunState::Validating);
     stopRequested_ = false;
     streamState.listingOn = true;
     StartFileRun(true);
+}
+
+void ValidationEngine::EndBetweenFiles(uint64_t generation, bool completed) {
+    control_.Set(RunState::Idle);
+    PostRunEnd(generation, completed);
 }
 
 }  // namespace vexa

@@ -3,8 +3,10 @@
 // configuration and TMATS acquisition, the reader and processor threads of a
 // run and their hand-over, run control and the outputs written. The frame
 // finds and checks the packets; the sections see only the run context. Every handler runs on
-// the user-interface thread unless it says otherwise; the workers reach the
-// user interface only through posts to the host.
+// the user-interface thread unless it says otherwise and none waits for a
+// worker: Stop and Close ask the run to finish, and the last worker to leave
+// finishes it and posts its end. The workers reach the user interface only
+// through posts to the host.
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -22,6 +24,9 @@
 #include "engine/run/run_config.h"
 #include "engine/run/run_context.h"
 #include "engine/output/run_outputs.h"
+#include "engine/run/engine_seams.h"
+#include "engine/run/output_ledger.h"
+#include "engine/run/run_state.h"
 #include "engine/run/stream_state.h"
 #include "engine/run/tmats_acquisition.h"
 #include "tessin/recording_input.h"
@@ -29,6 +34,7 @@
 namespace vexa {
 
 class Frame;
+struct FileRun;
 
 // The Open Files dialog's texts at OK. The dialog's other choices (source
 // kind, channel, options, limits) are already in the configuration and the
@@ -52,21 +58,13 @@ enum class OpenFilesFailure {
     OutputsRefused,  // an output is an input, or two recordings share a name
 };
 
-// What the processor does with one filled buffer.
-enum class BufferOutcome {
-    NeedData,         // validated to its end; the partial packet is carried over
-    EndOfData,        // the reader found the end
-    ReaderFailed,     // the reader could not take the buffer
-    ReadFailed,       // a failed read, or a count the work area cannot take
-    ValidatorFailed,  // a write of the validation output failed
-    Stopped,          // the run flag was cleared while validating
-};
-
 class ValidationEngine {
 public:
-    explicit ValidationEngine(EngineHost& host, tessin::RecordingInput& input = tessin::LibraryInput());
-    // Ends a live run as Close does, joins its threads and deletes the
-    // temporary TMATS log.
+    // `seams`, when given, must outlive the engine (tests).
+    explicit ValidationEngine(EngineHost& host, tessin::RecordingInput& input = tessin::LibraryInput(),
+                              EngineSeams* seams = nullptr);
+    // Ends a live run as Close does and waits for its end (the summary
+    // written, the temporary TMATS log deleted), then joins its threads.
     ~ValidationEngine();
     ValidationEngine(const ValidationEngine&) = delete;
     ValidationEngine& operator=(const ValidationEngine&) = delete;
@@ -98,36 +96,33 @@ public:
     // The Open command after the dialog's OK: shows the run and starts the
     // reader (validation waits for Validate).
     void OnOpenFiles();
-    // Open as a whole: a live run is closed first; on a failed OK no files
-    // stay open.
+    // Open as a whole, refused (false) as BeginOpen refuses while a run has
+    // not ended; on a failed OK no files stay open.
     bool OpenFiles(const OpenFilesTexts& texts);
-    // Open's two halves around the dialog: the first ends a live run as
-    // Close does and joins it, then starts a new generation with no outputs
-    // written and no quiet end; the second is the dialog's Cancel.
-    void BeginOpen();
-    void CancelOpen();
+    // Open before the dialog: only while idle, a new generation with no
+    // outputs noted and no quiet end; with a run not yet ended it asks that
+    // run to close, as Close does, and refuses (false) without waiting. The
+    // dialog's OK goes on with OnOpenFiles; its Cancel has nothing to undo.
+    bool BeginOpen();
     // The state of the read hand-over and the frame, zeroed as at start.
     void ResetValidationState();
     void Validate();         // the Validate button
-    void StartValidation();  // acts only while idle with files open
-    void Stop();             // the Stop button
-    void CloseFiles();       // the Close command
+    void StartValidation();  // acts only while the files are open and not validated yet
+    // Both ask a live run to finish and return at once; the run's end is
+    // posted once the last worker has finished it.
+    void Stop();        // the Stop button
+    void CloseFiles();  // the Close command
+    RunState State() const { return control_.State(); }
     void ResetCounters();    // the Reset button
     DisplaySnapshot Snapshot() const { return display.Snapshot(Errors()); }
-    // The output files the run has written so far, in the order they were
-    // finished, each once.
-    std::vector<std::string> OutputsWritten() const;
+    // The outputs of the run so far: written (in the order they were
+    // finished) and failed (could not be opened or written whole, in the
+    // order they failed), each once.
+    OutputLedger Ledger() const;
     // Sections that write a file of their own (summary, TMATS content file)
-    // note it here. A file that failed in this run is never noted.
+    // note it here. A file that failed in this run stays failed.
     void NoteWritten(const std::string& path);
-    // The outputs that could not be opened or written whole (write or
-    // close refused), in the order they failed, each once; none of them is
-    // among OutputsWritten.
-    std::vector<FailedOutput> OutputsFailed() const;
     void NoteFailed(const FailedOutput& failed);
-
-    // The finish path; any thread.
-    void FinishRun();
 
     // --- what the window reads ---------------------------------------------
     EngineHost& Host() { return host_; }
@@ -140,28 +135,31 @@ public:
     CStreamState streamState;
 
     int FilesValidated() const { return filesValidated_.load(); }
-    // Told of every run hook as it is called (tests).
-    enum class RunHook { IndexSetup, IndexAtEnd, Summary };
 
 private:
-    friend class EngineTestAccess;  // defined by the tests
-    struct FileRun;
 
     // The processor's append-and-validate step for one buffer: what the
     // thread does with it. `release` hands the buffer back to the reader
     // once the frame has finished with it.
     BufferOutcome AppendAndValidate(int status, int count, const uint8_t* buffer,
                                     const std::function<void()>& release);
-    bool WorkersDone() const;
 
     // Threads.
     void ReaderThread(FileRun& run);
     void ReadIntoBuffers(FileRun& run);
     bool PostNextFile(FileRun& run);
     void ProcessorThread(FileRun& run);
-    void OnProcessingEnded();
-    void OnValidationCompleted(FileRun& run);
+    void ValidateBuffers(FileRun& run);
+    // A worker leaves; the last of the two finishes the file.
+    void LeaveWork(FileRun& run);
+    // On the last worker: summary, files closed, the temporary log deleted,
+    // then the directory's next file or the run's end.
+    void FinishFile(FileRun& run);
+    // Asks the live run to finish and wakes its workers; false when none was live.
+    bool RequestFinish();
     void OnValidateNextFile(uint64_t generation, int index, const std::string& path, int handle);
+    // The run ends between two files, with no worker running.
+    void EndBetweenFiles(uint64_t generation, bool completed);
     void CloseRunFiles();
     // Closes one output and notes it written, or failed when a write or
     // the close was refused.
@@ -170,6 +168,7 @@ private:
     void WriteSummary();
     void StartFileRun(bool resumeProcessor);
     void JoinFinishedRuns();
+    void JoinCurrentRun();
     void EndLiveRun();
     std::shared_ptr<FileRun> CurrentRun() const;
 
@@ -199,7 +198,7 @@ private:
     std::shared_ptr<char> alive_;
 
     // Run control, shared by the threads.
-    std::atomic<int> runFlag_{0};
+    RunControl control_;
     std::atomic<bool> stopRequested_{false};
     std::atomic<bool> continueWithNextFile_{false};
     std::atomic<uint64_t> generation_{0};
@@ -217,9 +216,8 @@ private:
     std::mutex quietMutex_;
     std::string quietEnd_;
     std::string outputsRefusal_;  // UI thread
-    mutable std::mutex writtenMutex_;
-    std::vector<std::string> written_;
-    std::vector<FailedOutput> failed_;
+    mutable std::mutex ledgerMutex_;
+    OutputLedger ledger_;
 
 
     // The hand-over of the two read buffers (each guarded by its events).
@@ -235,6 +233,7 @@ private:
     void Probe(RunHook hook) const {
         if (runHookProbe_) runHookProbe_(hook);
     }
+    void FillSeams(EngineSeams& seams);
 };
 
 }  // namespace vexa

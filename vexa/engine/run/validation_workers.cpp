@@ -9,29 +9,21 @@
 #include "engine/framing/check_sections.h"
 #include "engine/run/file_run.h"
 #include "engine/framing/frame.h"
+#include "engine/run/validation_engine.h"
 
 namespace vexa {
 
 namespace {
-// The run whose processor this thread is, for the finish path.
-thread_local const void* tlsProcessorRun = nullptr;
 constexpr const char* kWriteFailed = "Error writing validation output, processing stopped";
 }  // namespace
-
-bool ValidationEngine::FileRun::OnProcessorThread() const { return tlsProcessorRun == this; }
 
 // --- the reader ----------------------------------------------------------------
 
 void ValidationEngine::ReaderThread(FileRun& run) {
     ReadIntoBuffers(run);
-    run.readerLeftLoop.Open();
     run.readEvents[0].Set();
     run.readEvents[1].Set();
-
-    run.processorEnded.Wait();
-    if (run.finishBegun) run.firstPassDone.Wait();
-    OnProcessingEnded();
-    if (!PostNextFile(run)) OnValidationCompleted(run);
+    LeaveWork(run);
 }
 
 // Fills the two buffers in turn until the end, a failed read or the run's end.
@@ -52,10 +44,10 @@ void ValidationEngine::ReadIntoBuffers(FileRun& run) {
     const int handle = runConfig.inputHandle;
 
     int count = 0;
-    while (runFlag_) {
+    while (control_.WorkersGo()) {
         const int i = readerIndex_;
         if (run.procEvents[i].Wait() != platform::AutoResetEvent::WaitResult::Signalled) break;
-        if (!runFlag_) break;
+        if (!control_.WorkersGo()) break;
         bufferStatus_[i] = 0;
         uint8_t* buffer = streamState.readBuffers[i];
         const int readSize = readSize_;
@@ -112,6 +104,9 @@ bool ValidationEngine::PostNextFile(FileRun& run) {
             pendingGeneration_ = run.generation;
         }
         const uint64_t generation = run.generation;
+        // Between two files the run counts as validating, so Stop and Close
+        // stay live; it is set before the post, which may start the next file.
+        control_.Move({RunState::Finishing}, RunState::Validating);
         PostToUi([this, generation, index, path, next] { OnValidateNextFile(generation, index, path, next); });
         return true;
     }
@@ -139,7 +134,7 @@ BufferOutcome ValidationEngine::AppendAndValidate(int status, int count, const u
         return BufferOutcome::ReadFailed;
     }
     BufferOutcome outcome = BufferOutcome::Stopped;
-    while (runFlag_) {
+    while (control_.State() == RunState::Validating) {
         int result = validator_ ? validator_(*frame_) : frame_->ValidateNextPacket();
         if (result == 1) {
             frame_->SetWorkPending(false);
@@ -161,49 +156,46 @@ BufferOutcome ValidationEngine::AppendAndValidate(int status, int count, const u
 }
 
 void ValidationEngine::ProcessorThread(FileRun& run) {
-    tlsProcessorRun = &run;
-    processorIndex_ = 0;
-    // Resumed by the finish path before it ever validated: only the leaving steps.
-    if (runFlag_) {
-        Errors().DiscardResetRequest();
-        run_.runPacketCount = 0;  // each file starts its own count
-        // A log without its header or its first finding would read as
-        // complete: nothing is validated into it.
-        bool writing = !outputs_.headerFailed;
-        if (writing) {
-            Probe(RunHook::IndexSetup);
-            writing = CheckIndexSetup(run_);
-        }
-        if (!writing) NoteQuietEnd(kWriteFailed);
-        while (writing && runFlag_) {
-            const int i = processorIndex_;
-            if (run.readEvents[i].Wait() != platform::AutoResetEvent::WaitResult::Signalled) break;
-            if (!runFlag_) break;
-            const int status = bufferStatus_[i];
-            const int count = bufferBytes_[i];
-            lastBufferBytes_ = count;
-            if (status == 1 && count > 0)
-                run_.checksumsAhead.Hold(i, streamState.readBuffers[i], static_cast<uint32_t>(count));
-            BufferOutcome outcome =
-                AppendAndValidate(status, count, streamState.readBuffers[i], [this, &run, i] {
-                    // Free before the reader can refill it, so its next status stands.
-                    run_.checksumsAhead.LetGo();
-                    bufferStatus_[i] = 0;
-                    run.procEvents[i].Set();
-                    processorIndex_ = (i + 1) % 2;
-                });
-            if (outcome != BufferOutcome::NeedData) break;
-            if (lastBufferBytes_ <= 0) break;
-        }
-    }
-    // Whoever ends processing clears the flag before waking the reader.
-    runFlag_ = 0;
-    run.processorLeftValidator.Open();
+    // Resumed to leave before it ever validated: only the leaving steps.
+    if (control_.State() == RunState::Validating) ValidateBuffers(run);
+    // Processing ended on its own (end of data, a failure): the run finishes.
+    control_.Move({RunState::Validating}, RunState::Finishing);
     run.procEvents[0].Set();
     run.procEvents[1].Set();
-    OnProcessingEnded();
-    run.processorEnded.Open();
-    tlsProcessorRun = nullptr;
+    LeaveWork(run);
+}
+
+void ValidationEngine::ValidateBuffers(FileRun& run) {
+    processorIndex_ = 0;
+    Errors().DiscardResetRequest();
+    run_.runPacketCount = 0;  // each file starts its own count
+    // A log without its header or its first finding would read as
+    // complete: nothing is validated into it.
+    bool writing = !outputs_.headerFailed;
+    if (writing) {
+        Probe(RunHook::IndexSetup);
+        writing = CheckIndexSetup(run_);
+    }
+    if (!writing) NoteQuietEnd(kWriteFailed);
+    while (writing && control_.State() == RunState::Validating) {
+        const int i = processorIndex_;
+        if (run.readEvents[i].Wait() != platform::AutoResetEvent::WaitResult::Signalled) break;
+        if (control_.State() != RunState::Validating) break;
+        const int status = bufferStatus_[i];
+        const int count = bufferBytes_[i];
+        lastBufferBytes_ = count;
+        if (status == 1 && count > 0)
+            run_.checksumsAhead.Hold(i, streamState.readBuffers[i], static_cast<uint32_t>(count));
+        BufferOutcome outcome = AppendAndValidate(status, count, streamState.readBuffers[i], [this, &run, i] {
+            // Free before the reader can refill it, so its next status stands.
+            run_.checksumsAhead.LetGo();
+            bufferStatus_[i] = 0;
+            run.procEvents[i].Set();
+            processorIndex_ = (i + 1) % 2;
+        });
+        if (outcome != BufferOutcome::NeedData) break;
+        if (lastBufferBytes_ <= 0) break;
+    }
 }
 
 }  // namespace vexa
