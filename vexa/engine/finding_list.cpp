@@ -1,10 +1,12 @@
 #include "vexa/engine/finding_list.h"
 
+#include "vexa/engine/findings/raise.h"
+
 namespace vexa {
 
 int RaiseFindings(ErrorAccounting& errors, int slot, const FindingList& findings, std::string& out) {
-    for (const Finding& f : findings)
-        if (errors.RaiseFinding(slot, f.number)) f.text.AppendTo(out);
+    for (const FoundFinding& f : findings)
+        if (Admit(errors, slot, f.id)) f.text.AppendTo(out);
     return static_cast<int>(findings.size());
 }
 

@@ -677,14 +677,14 @@ void AddDiffersRows(std::vector<Row>& rows) {
         if (type == 0x11) {
             ch10fix::TimeSpec a = TimeAt(50000000), b = TimeAt(60000000, 1);
             b.csdwRaw = ch10fix::TimeCsdw(a) ^ bit;
-            if (r.number == 40) b.word1Raw = 0x0101;  // 1 January in the month/day form
-            rows.push_back({r.number, consistency, cons, 3, 1, r.text, Declared({Build(a), Build(b)}, 0x09, 2)});
+            if (vexa::NumberOf(r.finding) == 40) b.word1Raw = 0x0101;  // 1 January in the month/day form
+            rows.push_back({vexa::NumberOf(r.finding), consistency, cons, 3, 1, vexa::RowOf(r.finding).line, Declared({Build(a), Build(b)}, 0x09, 2)});
             continue;
         }
         // Body type 2 leaves the transaction count free.
         const uint32_t base = type == 0x58 ? 2u << 29 : type == 0x09 ? kCleanPcmWord : 0u;
         const uint16_t channel = static_cast<uint16_t>(10 + (&r - vexa::DiffersTable().data()) % 5);
-        rows.push_back({r.number, consistency, cons, channel, 1, r.text, pair(channel, type, base, base ^ bit)});
+        rows.push_back({vexa::NumberOf(r.finding), consistency, cons, channel, 1, vexa::RowOf(r.finding).line, pair(channel, type, base, base ^ bit)});
     }
     {
         PacketSpec a = Pcm(), b = Pcm();
