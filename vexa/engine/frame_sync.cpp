@@ -6,6 +6,7 @@
 
 #include "platform/format.h"
 #include "vexa/engine/frame.h"
+#include "vexa/engine/findings/raise.h"
 #include "vexa/engine/header_checksum.h"
 
 namespace vexa {
@@ -34,10 +35,9 @@ Frame::SyncOutcome Frame::FindSync(uint32_t pos) {
     const int searchSlot = channelSlot_;
 
     bool continuationOwed = false;
-    if (ch10::ReadLe16(area + pos) != ch10::kPacketSync && errors.RaiseFinding(searchSlot, 39)) {
-        std::string text =
-            platform::Format("Error 39: Expected start of packet sync pattern not found at offset 0x%x, ",
-                             static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu));
+    if (std::string text; ch10::ReadLe16(area + pos) != ch10::kPacketSync &&
+                          Raise({errors, searchSlot, text}, Finding::SyncNotFound,
+                                static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu))) {
         if (!run_.WriteLogLine(text)) return {-1};
         continuationOwed = true;
     }
@@ -76,25 +76,22 @@ Frame::SyncOutcome Frame::FindSync(uint32_t pos) {
         const uint16_t id = ch10::ReadLe16(h + 2);
         if (!OfInterest(id, h[15])) continue;
         if (oversized || static_cast<uint64_t>(packetLength) < static_cast<uint64_t>(dataLength) + 24) {
-            if (errors.RaiseFinding(searchSlot, 43)) {
-                std::string text = platform::Format(
-                    "Error 43: Found packet with channel ID of %d, at offset 0x%" PRIx64
-                    ", with invalid Packet Length of %d, packet is skipped.\r\n",
-                    static_cast<int>(id), packetOffset_ - 1, static_cast<int>(packetLength));
+            if (std::string text; Raise({errors, searchSlot, text}, Finding::PacketLengthInvalidSkipped,
+                                        static_cast<int>(id), packetOffset_ - 1, static_cast<int>(packetLength))) {
                 if (!run_.WriteLogLine(text)) return {-1};
             }
         } else if (checksumMessage) {
             if (!run_.WriteLogLine(checksumText_.Str())) return {-1};
             // Error 4 was numbered when the checksum was compared, for every
             // candidate; the form counts only a written one of interest.
-            errors.TallyFinding(searchSlot, 4);
+            errors.TallyFinding(searchSlot, NumberOf(Finding::HeaderChecksumInvalid));
         }
     }
 
     if (out.accepted && continuationOwed) {
         // The resynchronisation line that ends an Error 39 counts on the
         // form as a header checksum error, without a number of its own.
-        errors.TallyFinding(searchSlot, 4);
+        errors.TallyFinding(searchSlot, NumberOf(Finding::HeaderChecksumInvalid));
         std::string text = platform::Format("found next sync pattern at offset 0x%x%s",
                                             static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu),
                                             packetOffset_ % 4 != 0 ? ", not a 4 byte boundary!\r\n" : "\r\n");
