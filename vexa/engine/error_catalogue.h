@@ -107,6 +107,8 @@ struct ErrorInfo {
     Category category = Category::None;
     Detail detail = Detail::None;
     int8_t busIndex = -1;  // index into bus1553ErrorCounts, -1 none
+
+    bool operator==(const ErrorInfo&) const = default;
 };
 
 namespace catalogue_detail {
@@ -122,13 +124,15 @@ constexpr ErrorInfo Row(uint16_t n, O o, S s, C c, F f, K k, D d, int b) {
 constexpr S StatusOf(FindingLimit limit) { return limit == FindingLimit::Uncounted ? S::WrittenUncounted : S::Counted; }
 }  // namespace catalogue_detail
 
-// The rows are made from the findings list; every text of a number gives
-// the same row (checked where the list is expanded into findings).
+// The rows are made from the findings list. A number's texts must give the
+// same row: one that disagrees clears the number, which RowsInOrder refuses.
 inline constexpr std::array<ErrorInfo, kErrorNumbers> kErrorCatalogue = [] {
     using namespace catalogue_detail;
     std::array<ErrorInfo, kErrorNumbers> rows{};
     auto put = [&rows](ErrorInfo e) {
-        if (e.number >= 1 && e.number <= kErrorNumbers) rows[e.number - 1u] = e;
+        if (e.number < 1 || e.number > kErrorNumbers) return;
+        ErrorInfo& row = rows[e.number - 1u];
+        row = row.number == 0 || row == e ? e : ErrorInfo{.number = 0xFFFF};
     };
 #define FINDING(name, number, family, limit, counter, feed, category, detail, bus, text) \
     put(Row(number, O::family, StatusOf(FindingLimit::limit), C::counter, F::feed, K::category, D::detail, bus));

@@ -47,9 +47,12 @@ namespace findings_detail {
 constexpr bool RowsAgree() {
     for (std::size_t i = 0; i < kFindingCount; ++i) {
         const FindingRow& r = kFindingRows[i];
-        const ErrorInfo* e = FindError(r.number);
-        if (!e || e->owner != r.family || e->status == ErrorStatus::NeverRaised) return false;
-        if ((e->status == ErrorStatus::WrittenUncounted) != (r.limit == FindingLimit::Uncounted)) return false;
+        // Indexed, not looked up: a null test of a global's address is no
+        // constant expression under the address sanitizer.
+        if (r.number < 1 || r.number > kErrorNumbers) return false;
+        const ErrorInfo& e = kErrorCatalogue[r.number - 1u];
+        if (e.owner != r.family || e.status == ErrorStatus::NeverRaised) return false;
+        if ((e.status == ErrorStatus::WrittenUncounted) != (r.limit == FindingLimit::Uncounted)) return false;
         if (i > 0 && kFindingRows[i - 1].number > r.number) return false;
         if (i > 0 && kFindingRows[i - 1].number == r.number && kFindingRows[i - 1].limit != r.limit) return false;
     }
