@@ -10,9 +10,10 @@
 namespace vexa {
 
 // Counts finding `f` on `slot` as its row says; true when its line may be
-// written. The body checks' per-type limits are applied by their own raise
-// passes after this.
-inline bool Admit(ErrorAccounting& errors, int slot, Finding f) {
+// written. The body checks' per-family limits are applied by their own
+// raise passes after this. Inlined: each site knows its finding, so the
+// limit's choice folds away.
+[[gnu::always_inline]] inline bool Admit(ErrorAccounting& errors, int slot, Finding f) {
     const FindingRow& row = RowOf(f);
     switch (row.limit) {
         case FindingLimit::Uncounted: return true;
@@ -32,11 +33,18 @@ struct FindingSink {
     std::string& out;
 };
 
+// Appends the line of `f`; kept out of line so that the checks' common
+// path, where nothing or a dropped finding is raised, stays small.
+template <class... V>
+[[gnu::noinline]] void AppendLine(std::string& out, Finding f, V... values) {
+    FindingText(RowOf(f).line, values...).AppendTo(out);
+}
+
 // Raises `f` with the values its text's conversions take; true when written.
 template <class... V>
-bool Raise(const FindingSink& to, Finding f, V... values) {
+[[gnu::always_inline]] inline bool Raise(const FindingSink& to, Finding f, V... values) {
     if (!Admit(to.errors, to.slot, f)) return false;
-    FindingText(RowOf(f).line, values...).AppendTo(to.out);
+    AppendLine(to.out, f, values...);
     return true;
 }
 
