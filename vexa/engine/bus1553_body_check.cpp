@@ -62,13 +62,13 @@ Bus1553Finding* AddEntry(Bus1553BodyPass& pass, uint32_t number, Bus1553Family f
     return &f;
 }
 
-// A finding's error type is its row's limit.
+// A finding's error family is its row's limit.
 constexpr Bus1553Family Bus1553FamilyOf(Finding f) {
     return static_cast<Bus1553Family>(static_cast<int>(RowOf(f).limit) - static_cast<int>(FindingLimit::Bus1553Gap));
 }
 static_assert(static_cast<int>(FindingLimit::Bus1553Span) - static_cast<int>(FindingLimit::Bus1553Gap) ==
                   static_cast<int>(Bus1553Family::Span),
-              "the 1553 limits run in the order of the error types");
+              "the 1553 limits run in the order of the error families");
 
 template <class... V>
 Bus1553Finding* Add(Bus1553BodyPass& pass, Finding f, V... values) {

@@ -14,13 +14,13 @@ namespace vexa {
 
 namespace {
 
-// A finding's error type is its row's limit.
+// A finding's error family is its row's limit.
 constexpr PcmFamily PcmFamilyOf(Finding f) {
     return static_cast<PcmFamily>(static_cast<int>(RowOf(f).limit) - static_cast<int>(FindingLimit::PcmSync));
 }
 static_assert(static_cast<int>(FindingLimit::PcmSpan) - static_cast<int>(FindingLimit::PcmSync) ==
                   static_cast<int>(PcmFamily::Span),
-              "the PCM limits run in the order of the error types");
+              "the PCM limits run in the order of the error families");
 
 template <class... V>
 PcmFinding MakePcmFinding(Finding f, V... values) {
@@ -260,6 +260,13 @@ void CheckLockStatus(const FrameContext& c) {
 
 // `outOfSequence` and the two findings after it in the list: out of
 // sequence, that with minor lock InLock, in sequence without it.
+constexpr bool FollowedByItsPair(Finding f) {
+    return NumberOf(Next(f, 1)) == NumberOf(f) + 1 && NumberOf(Next(f, 2)) == NumberOf(f) + 2;
+}
+static_assert(FollowedByItsPair(Finding::PcmFidUpAfterEndOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidUpOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidDownAfterEndOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidDownOutOfSequence));
 void SequenceFinding(const FrameContext& c, Finding outOfSequence, bool inSequence) {
     const bool inLock = c.MinorInLock();
     if (!inSequence) {

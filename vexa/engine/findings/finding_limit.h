@@ -15,7 +15,7 @@ enum class FindingLimit : uint8_t {
     MaxLogCountersWhenWritten,
     // Written every time, without a count.
     Uncounted,
-    // The body checks: "MaxLog" and, per error type, the per-packet and
+    // The body checks: "MaxLog" and, per error family, the per-packet and
     // per-channel limits (maxErrorsPerPacket, maxErrorsPerChannel).
     PcmSync,
     PcmMiBit,
