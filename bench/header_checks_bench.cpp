@@ -1,5 +1,8 @@
 // The header-check step over generated streams of well-formed packets with
-// data checksums: bytes and packets per second.
+// data checksums: bytes and packets per second. Also over a faulty stream
+// whose every packet raises three findings (a wrong data checksum, a
+// sequence jump and the overflow flag), with every text written ("MaxLog"
+// 0) or all but each channel's first dropped ("MaxLog" 1).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -18,12 +21,12 @@ using namespace vexa;
 constexpr std::size_t kStreamBytes = 64u << 20;
 
 // 64 MiB of packets of `packetLength` bytes on four channels, sequence
-// numbers running per channel.
+// numbers running per channel (skipping one each time when `faulty`).
 struct Stream {
     ch10fix::Bytes bytes;
     std::vector<std::size_t> starts;
 
-    Stream(uint32_t packetLength, ch10fix::Checksum checksum) {
+    Stream(uint32_t packetLength, ch10fix::Checksum checksum, bool faulty = false) {
         const std::size_t checksumBytes = checksum == ch10fix::Checksum::Sum32   ? 4
                                           : checksum == ch10fix::Checksum::Sum16 ? 2
                                                                                  : 1;
@@ -33,7 +36,11 @@ struct Stream {
             s.channelId = static_cast<uint16_t>(1 + i % 4);
             s.dataType = 0x09;
             s.dataTypeVersion = 6;
-            s.sequence = static_cast<uint8_t>(i / 4);
+            s.sequence = static_cast<uint8_t>(faulty ? i / 2 : i / 4);
+            if (faulty) {
+                s.flagsOverride = static_cast<uint8_t>(0x10 | static_cast<int>(checksum));  // overflow
+                s.dataChecksumOverride = 0x5A5A5A5A;
+            }
             s.checksum = checksum;
             s.checksumAfterData = true;
             s.body.resize(packetLength - 24 - 4 - checksumBytes);
@@ -44,14 +51,13 @@ struct Stream {
     }
 };
 
-void BM_HeaderCheckStep(benchmark::State& state) {
-    const auto packetLength = static_cast<uint32_t>(state.range(0));
-    const auto checksum = static_cast<ch10fix::Checksum>(state.range(1));
-    const Stream stream(packetLength, checksum);
+// Runs the step over `stream`; the count of finding text bytes written.
+std::size_t RunSteps(benchmark::State& state, const Stream& stream, int32_t maxLog) {
     auto errors = std::make_unique<ErrorAccounting>();
+    errors->maxSameErrorPerChannel.store(maxLog);
     auto section = std::make_unique<HeaderSectionState>();
     std::string findings;
-    std::size_t failures = 0;
+    std::size_t textBytes = 0;
     PerSlot<bool> seen{};
     for (auto _ : state) {
         section->Reset();
@@ -75,15 +81,32 @@ void BM_HeaderCheckStep(benchmark::State& state) {
             section->recordedDataChecksum[static_cast<std::size_t>(slot)] = marks.recordedChecksum;
             previous = h.sequence;
             seen[static_cast<std::size_t>(slot)] = true;
-            failures += findings.size();
+            textBytes += findings.size();
         }
         benchmark::DoNotOptimize(section->recordedDataChecksum.data());
     }
-    if (failures != 0) state.SkipWithError("a well-formed packet gave a finding");
+    return textBytes;
+}
+
+void BM_HeaderCheckStep(benchmark::State& state) {
+    const auto packetLength = static_cast<uint32_t>(state.range(0));
+    const auto checksum = static_cast<ch10fix::Checksum>(state.range(1));
+    const Stream stream(packetLength, checksum);
+    if (RunSteps(state, stream, 0) != 0) state.SkipWithError("a well-formed packet gave a finding");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.bytes.size()));
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.starts.size()));
     state.counters["packets"] = static_cast<double>(stream.starts.size());
 }
+
+void BM_HeaderCheckStepFaulty(benchmark::State& state) {
+    const Stream stream(200, ch10fix::Checksum::Sum32, true);
+    const std::size_t written = RunSteps(state, stream, static_cast<int32_t>(state.range(0)));
+    if (written == 0) state.SkipWithError("the faulty stream gave no finding");
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.starts.size()));
+    state.counters["text_bytes"] = static_cast<double>(written) / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(BM_HeaderCheckStepFaulty)->ArgNames({"maxlog"})->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_HeaderCheckStep)
     ->ArgNames({"packet", "checksum"})

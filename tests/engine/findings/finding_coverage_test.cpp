@@ -1,5 +1,6 @@
 // Every number the header, checksum, stream, setup-record and index checks
-// own, raised once from a small fixture: its exact text, and the counter,
+// own, raised once from a small fixture: its exact lines against the golden
+// log of these fixtures (golden/finding_coverage.txt), and the counter,
 // category and error-table count it raises against the catalogue's columns.
 // Rows run through the frame (the run hooks around it for the index checks
 // at start and end); only a setup record too long for the frame is fed to
@@ -215,9 +216,30 @@ struct Row {
     Category category;
     uint16_t channel;  // whose slot it counts on
     uint32_t count;    // its error-table count on that slot
-    std::string text;  // every line of this number, in order
     std::function<Outcome()> run;
 };
+
+// The lines each row's fixture writes, by number, kept as the golden log of
+// these crafted recordings: "@@ Error N" (LF) before the lines of number N.
+const std::map<uint32_t, std::string>& GoldenLines() {
+    static const std::map<uint32_t, std::string> lines = [] {
+        std::map<uint32_t, std::string> out;
+        const std::string text = rig::ReadText(std::string(ENGINE_GOLDEN_DIR) + "/finding_coverage.txt");
+        static const std::regex header("(^|\n)@@ Error ([0-9]+)\n");
+        std::vector<std::pair<uint32_t, std::size_t>> starts;  // number, where its lines begin
+        std::vector<std::size_t> ends;
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), header); it != std::sregex_iterator(); ++it) {
+            if (!starts.empty()) ends.push_back(static_cast<std::size_t>(it->position(0)) + it->length(1));
+            starts.emplace_back(static_cast<uint32_t>(std::stoul((*it)[2].str())),
+                                static_cast<std::size_t>(it->position(0) + it->length(0)));
+        }
+        ends.push_back(text.size());
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            out[starts[i].first] = text.substr(starts[i].second, ends[i] - starts[i].second);
+        return out;
+    }();
+    return lines;
+}
 
 // Each "Error N: ...\r\n" line of `log`, by number.
 std::map<uint32_t, std::string> LinesByNumber(const std::string& log) {
@@ -237,9 +259,6 @@ void AddPcmBodyRows(std::vector<Row>& rows);
 void AddBus1553BodyRows(std::vector<Row>& rows);
 
 std::vector<Row> Rows() {
-    const std::string k4Format =
-        "Error 4: Found packet with channel ID of 2, at offset 0x%x, with invalid Header Checksum, recorded is "
-        "0x%04x, computed is 0x%04x, packet is skipped.\r\n";
     std::vector<Row> rows;
     auto frame = [](Scenario sc) { return [sc] { return ThroughFrame(sc); }; };
     auto packets = [&frame](std::vector<Bytes> p) { return frame(Scenario{std::move(p)}); };
@@ -249,12 +268,8 @@ std::vector<Row> Rows() {
         uint32_t recorded = 0, computed = 0;
         const Bytes b = BadDataChecksum(type, recorded, computed);
         const int n = static_cast<int>(type);
-        const int digits = n == 1 ? 2 : n == 2 ? 4 : 8;
         rows.push_back({static_cast<uint32_t>(n), FormCounter::dataChecksumErrors, Category::chanDataChecksumErrors,
                         2, 1,
-                        platform::Format("Error %d: Packet's Data Checksum invalid; recorded is %0*x, computed is "
-                                         "%0*x \r\n",
-                                         n, digits, recorded, digits, computed),
                         packets({b})});
     }
     {
@@ -262,82 +277,57 @@ std::vector<Row> Rows() {
         // writes it, at the candidate's own offset.
         const Bytes first = Build(Pcm());
         Bytes bad = Build(Pcm());
-        const uint16_t computed = ch10fix::HeaderChecksum(bad.data());
         ch10fix::BreakHeaderChecksum(bad);
         rows.push_back({4, FormCounter::hdrChecksumErrors, Category::chanHdrChecksumErrors, 2, 1,
-                        platform::Format(k4Format.c_str(), static_cast<unsigned>(first.size()),
-                                         ch10fix::Get16(bad, 22), computed),
                         packets({first, bad})});
     }
     {
         uint32_t computed = 0;
         const Bytes b = BadSecondaryChecksum(0x1234, computed);
         rows.push_back({6, FormCounter::hdrChecksumErrors, Category::chanHdrChecksumErrors, 2, 1,
-                        platform::Format("Error 6: Packet's Secondary Header Checksum invalid; recorded is 1234, "
-                                         "computed is %04x \r\n",
-                                         computed),
                         packets({b})});
     }
     rows.push_back({41, FormCounter::sequenceErrors, Category::chanSequenceErrors, 2, 1,
-                    "Error 41: Packet's Sequence number does not loop back\r\n",
                     packets({WithSequence(17), WithSequence(0)})});
     rows.push_back({42, FormCounter::sequenceErrors, Category::chanSequenceErrors, 2, 1,
-                    "Error 42: Packet's Sequence jumped, previous packet is 3\r\n",
                     packets({WithSequence(3), WithSequence(5)})});
-    rows.push_back({44, FormCounter::packetLenErrors, Category::chanPacketLenErrors, 2, 1,
-                    "Error 44: Packet's length exceeded spec\r\n", packets({WithLengths(0x80004, 12)})});
-    rows.push_back({45, FormCounter::packetLenErrors, Category::chanPacketLenErrors, 2, 1,
-                    "Error 45: Packet's length is not a multiple of 4 \r\n", packets({WithLengths(42, 12)})});
-    rows.push_back({46, FormCounter::dataLenErrors, Category::chanDataLenErrors, 2, 1,
-                    "Error 46: Packet's Data length invalid\r\n", packets({WithLengths(28, 0)})});
+    rows.push_back({44, FormCounter::packetLenErrors, Category::chanPacketLenErrors, 2, 1, packets({WithLengths(0x80004, 12)})});
+    rows.push_back({45, FormCounter::packetLenErrors, Category::chanPacketLenErrors, 2, 1, packets({WithLengths(42, 12)})});
+    rows.push_back({46, FormCounter::dataLenErrors, Category::chanDataLenErrors, 2, 1, packets({WithLengths(28, 0)})});
     // 47 never comes without 158 but for a packet shorter than its overhead,
     // which gives neither.
-    rows.push_back({47, FormCounter::dataLenErrors, Category::chanDataLenErrors, 2, 1,
-                    "Error 47: Packet's Data length exceeded Packet's Length\r\n", packets({WithLengths(40, 17)})});
-    rows.push_back({48, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                    "Error 48: Packet's Header Version is Reserved \r\n", packets({WithVersion(0)})});
-    rows.push_back({49, FormCounter::overflowErrors, Category::chanOverflowErrors, 2, 1,
-                    "Error 49: Packet's Data Overflow flag is set\r\n", packets({WithFlags(0x10)})});
+    rows.push_back({47, FormCounter::dataLenErrors, Category::chanDataLenErrors, 2, 1, packets({WithLengths(40, 17)})});
+    rows.push_back({48, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1, packets({WithVersion(0)})});
+    rows.push_back({49, FormCounter::overflowErrors, Category::chanOverflowErrors, 2, 1, packets({WithFlags(0x10)})});
     rows.push_back({50, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                    "Error 50: Intra-Packet Time Stamp Type bit is set but Secondary Header Present bit is not\r\n",
                     packets({WithFlags(0x40)})});
-    rows.push_back({52, FormCounter::timeErrors, Category::chanRtcErrors, 2, 1,
-                    "Error 52: Packet's Relative Time Count Sync Error flag is set\r\n", packets({WithFlags(0x20)})});
+    rows.push_back({52, FormCounter::timeErrors, Category::chanRtcErrors, 2, 1, packets({WithFlags(0x20)})});
     {
         Scenario sc{{WithVersion(4)}};
         sc.fileVersion = 7;
         rows.push_back({151, FormCounter::dataVersionErrors, Category::chanConsistencyErrors, 2, 1,
-                        "Error 151: Invalid Packet Data Type Version: '4' for File Data Version: '7'\r\n",
                         frame(sc)});
     }
     rows.push_back({158, FormCounter::packetLenErrors, Category::chanPacketLenErrors, 2, 1,
-                    "Error 158: Packet Length is less than length of Packet Header, Data Length and Secondary "
-                    "Header Length combined \r\n",
                     packets({WithLengths(40, 17)})});
 
     // --- stream start and setup record -------------------------------------
     rows.push_back({30, FormCounter::invalidTimeErrors, Category::None, 2, 1,
-                    "Error 30: Non Computer Generated packet occurs before IRIG packet. \r\n",
                     packets({Build(Pcm())})});
     rows.push_back({31, FormCounter::consistencyErrors, Category::None, 0, 1,
-                    "Error 31: First data packet is not Computer Generated Data Format 1 Setup Record packet. \r\n",
                     packets({Time(), Setup()})});
-    rows.push_back({32, FormCounter::consistencyErrors, Category::None, 5, 1,
-                    "Error 32: First packet's Channel ID is not 0. \r\n", packets({Setup(5)})});
+    rows.push_back({32, FormCounter::consistencyErrors, Category::None, 5, 1, packets({Setup(5)})});
     {
         // Beyond what the frame accepts: the section on the packet's header.
         Bytes setup = Setup();
         ch10fix::Put32(setup, 4, 0x8000001);
         rows.push_back({33, FormCounter::packetLenErrors, Category::None, 0, 1,
-                        "Error 33: TMATS packet is more than 134,217,728 bytes. \r\n",
                         [setup] { return ThroughSections(setup); }});
     }
     {
         Scenario sc{{Setup(0, 9)}};
         sc.tmatsRevision = 9;
         rows.push_back({80, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                        "Error 80: Computer generated format 1 IRIG-106 Chapter 10 Data File Version (11) is "
-                        "inconsistent with the version in the TMATS (09)\r\n",
                         frame(sc)});
     }
 
@@ -345,90 +335,67 @@ std::vector<Row> Rows() {
     {
         Scenario sc{{Time(), streamrig::Packet(2, 0x4B)}};
         sc.channels = {{0x4B, 2, 1}, {0x11, 3, 1}};
-        rows.push_back({34, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                        "Error 34: Data type is undefined\r\n", frame(sc)});
+        rows.push_back({34, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1, frame(sc)});
     }
     {
         Scenario sc{{Time(), Build(Pcm())}};
         sc.channels = {{0x09, 2, 0}, {0x11, 3, 1}};
         rows.push_back({35, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                        "Error 35: Found packet on channel ID 2 of Data Type 9 but described in TMATS packet as "
-                        "Disabled. \r\n",
                         frame(sc)});
     }
     {
         Scenario sc{{Time(), Build(Pcm())}};
         sc.channels = {{0x19, 2, 1}, {0x11, 3, 1}};
         rows.push_back({36, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                        "Error 36: TMATS info indicates channel ID 2 is of Data Type 25 (Bus 1553 - Fmt 1) but "
-                        "Packet Header indicates Data Type is 9 (PCM - Fmt 1). \r\n",
                         frame(sc)});
     }
     rows.push_back({37, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 9, 1,
-                    "Error 37: Found packet on channel ID 9 of Data Type 9 but not described in TMATS packet. \r\n",
                     packets({Time(), Build(Pcm(9))})});
     rows.push_back({38, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 38: This Computer Generated (TMATS/Setup Record) packet comes in after the Time Packet. "
-                    "\r\n",
                     packets({Time(), Setup()})});
     {
         Scenario sc{{Setup(), streamrig::Packet(9, 0x00)}};
         sc.tmatsRevision = 9;
-        rows.push_back({173, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 9, 1,
-                        "Error 173: Channel ID should be 0 for Computer Generated Data Types\r\n", frame(sc)});
+        rows.push_back({173, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 9, 1, frame(sc)});
     }
     {
         Scenario sc{{Time(), streamrig::Packet(2, 0x4F)}};
         sc.channels = {{0x4F, 2, 1}, {0x11, 3, 1}};
-        rows.push_back({175, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1,
-                        "Error 175: Packet Data type is Reserved\r\n", frame(sc)});
+        rows.push_back({175, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 2, 1, frame(sc)});
     }
 
     // --- recording index ----------------------------------------------------
     // Root index packets on channel 0; a root at offset 0 pointing to 0 is right.
     rows.push_back({155, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 155: The first computer generated root index packet does not point to itself. \r\n",
                     packets({RootIndex(4096)})});
     rows.push_back({156, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 156: This computer generated root index packet does not point to the previous root "
-                    "index packet. \r\n",
                     packets({RootIndex(0), RootIndex(777)})});
     {
         Scenario sc{{RootIndex(0), NodeIndex()}};
         sc.indexEnabled = true;
-        rows.push_back({157, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                        "Error 157: The last computer generated packet is not a root index packet. \r\n", frame(sc)});
+        rows.push_back({157, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1, frame(sc)});
     }
     {
         Scenario sc{{Time()}};
         sc.eventsEnabled = true;
         rows.push_back({159, FormCounter::None, Category::None, 0, 0,
-                        "Error 159: Recording Index needs to be enabled when Recording Events is enabled. \r\n",
                         frame(sc)});
     }
     {
         Scenario sc{{RootIndex(0)}};
         sc.indexEnabled = true;
         rows.push_back({160, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                        "Error 160: At least one Node Index Packet and one Root Index Packet are required when "
-                        "Recording Index is enabled. \r\n",
                         frame(sc)});
     }
     rows.push_back({162, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 162: This computer generated root index packet has Invalid Index Entry Count '0'. \r\n",
                     packets({WithEntryCount(RootIndex(0), 0)})});
     rows.push_back({163, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 163: The total size of Root Index Data Entries is not divisible by Index Entry Count "
-                    "evenly. \r\n",
                     packets({WithEntryCount(RootIndex(0), 3)})});
     rows.push_back({164, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 164: Root Index Data Entry size does not equal to 24 while IPDH flag is enabled. \r\n",
                     packets({checkfix::BuildIndexPacket({.entryCount = 2, .ipdh = true})})});
     rows.push_back({165, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 165: Root Index Data Entry size does not equal to 16 while IPDH flag is disabled. \r\n",
                     packets({checkfix::BuildIndexPacket({.entryCount = 2, .entryBytes = 24})})});
     rows.push_back({166, FormCounter::consistencyErrors, Category::chanConsistencyErrors, 0, 1,
-                    "Error 166: Recording Index needs to be enabled with Index Packet(s). \r\n",
                     packets({RootIndex(0)})});
     AddTimeRows(rows);
     AddDataWordRows(rows);
@@ -463,31 +430,27 @@ Bytes PcmWord(uint32_t csdw) {
     s.csdw = csdw;
     return Build(s);
 }
-std::string TimeText(uint32_t n, const char* text) { return "Error " + std::to_string(n) + ": " + text + "\r\n"; }
 
 void AddTimeRows(std::vector<Row>& rows) {
     const auto invalid = FormCounter::invalidTimeErrors;
     const auto time = Category::chanTimeErrors;
-    auto one = [&](uint32_t n, std::function<void(ch10fix::TimeSpec&)> edit, const char* text) {
+    auto one = [&](uint32_t n, std::function<void(ch10fix::TimeSpec&)> edit) {
         ch10fix::TimeSpec t = TimeAt(0);
         edit(t);
-        rows.push_back({n, invalid, time, 3, 1, TimeText(n, text), Declared({Build(t)}, 0x09, 2)});
+        rows.push_back({n, invalid, time, 3, 1, Declared({Build(t)}, 0x09, 2)});
     };
-    one(15, [](auto& t) { t.format = 6; }, "Time Packet's Time Format (FMT) is undefined");
-    one(16, [](auto& t) { t.monthDay = true, t.month = 13; }, "Time in Time Packet is out of range");
-    one(17, [](auto& t) { t.monthDay = true, t.month = 4, t.day = 31; }, "Time in Time Packet has invalid date");
-    one(18, [](auto& t) { t.monthDay = true, t.month = 2, t.day = 29; },
-        "Time in Time Packet is invalid for non leap year");
-    one(19, [](auto& t) { t.monthDay = true, t.leapYear = true, t.month = 2, t.day = 30; },
-        "Time in Time Packet has invalid date");
-    one(25, [](auto& t) { t.hours = 24; }, "Time in Time Packet is out of range");
-    one(26, [](auto& t) { t.day = 366; }, "Time in Time Packet invalid for non leap year");
-    one(27, [](auto& t) { t.milliseconds = 500; }, "Time in Time Packet is not on 1 second time mark");
-    one(28, [](auto& t) { t.format = 1, t.milliseconds = 250; }, "Time in Time Packet is not on 10th second time mark");
-    one(152, [](auto& t) { t.reservedDate = 1; },
-        "Time Packet's Reserved bits (11-10) in Date Format (DATE) field are not zero filled ");
-    one(153, [](auto& t) { t.source = 3; }, "Time Packet's Time Source (SRC) is undefined");
-    one(154, [](auto& t) { t.reservedHigh = 1; }, "Time Packet's RESERVED field (31-12) is not zero filled ");
+    one(15, [](auto& t) { t.format = 6; });
+    one(16, [](auto& t) { t.monthDay = true, t.month = 13; });
+    one(17, [](auto& t) { t.monthDay = true, t.month = 4, t.day = 31; });
+    one(18, [](auto& t) { t.monthDay = true, t.month = 2, t.day = 29; });
+    one(19, [](auto& t) { t.monthDay = true, t.leapYear = true, t.month = 2, t.day = 30; });
+    one(25, [](auto& t) { t.hours = 24; });
+    one(26, [](auto& t) { t.day = 366; });
+    one(27, [](auto& t) { t.milliseconds = 500; });
+    one(28, [](auto& t) { t.format = 1, t.milliseconds = 250; });
+    one(152, [](auto& t) { t.reservedDate = 1; });
+    one(153, [](auto& t) { t.source = 3; });
+    one(154, [](auto& t) { t.reservedHigh = 1; });
 
     // Spacing: a second packet just outside each format's window (tolerance 5).
     struct Spacing {
@@ -495,27 +458,23 @@ void AddTimeRows(std::vector<Row>& rows) {
         uint8_t format;
         uint64_t ticks;
         int ms;
-        const char* name;
     };
-    for (const Spacing& sp : {Spacing{12, 0, 10000051, 1000, "IRIG-B"}, Spacing{13, 1, 1000050, 100, "IRIG-A"},
-                              Spacing{14, 2, 100050, 10, "IRIG-G"}}) {
+    for (const Spacing& sp : {Spacing{12, 0, 10000051, 1000}, Spacing{13, 1, 1000050, 100},
+                              Spacing{14, 2, 100050, 10}}) {
         ch10fix::TimeSpec a = TimeAt(50000000), b = TimeAt(50000000 + sp.ticks);
         a.format = b.format = sp.format;
         b.milliseconds = sp.ms % 1000;
         b.seconds = sp.ms / 1000;
         rows.push_back({sp.n, invalid, time, 3, 1,
-                        platform::Format("Error %u: Time Packet's Relative Time Count invalid for %s, previous "
-                                         "packet is 50000000, difference is %llu (in 10th microsec)\r\n",
-                                         sp.n, sp.name, static_cast<unsigned long long>(sp.ticks)),
                         Declared({Build(a), Build(b)}, 0x09, 2)});
     }
-    rows.push_back({51, invalid, time, 3, 1, TimeText(51, "Time in Time Packet reversed"),
+    rows.push_back({51, invalid, time, 3, 1,
                     Declared({Build(TimeAt(50000000, 5)), Build(TimeAt(60000000, 5))}, 0x09, 2)});
     // The counter of a channel one tick back, with no time channel yet.
     {
         PacketSpec a = Pcm(), b = Pcm();
         a.rtc = 1000, b.rtc = 999, b.sequence = 1;
-        rows.push_back({133, invalid, time, 2, 1, TimeText(133, "Packet's Relative Time Count reversed"),
+        rows.push_back({133, invalid, time, 2, 1,
                         Declared({Build(a), Build(b)}, 0x09, 2)});
     }
     // More than a second behind the highest counter, with a time channel.
@@ -523,9 +482,6 @@ void AddTimeRows(std::vector<Row>& rows) {
         PacketSpec a = Pcm(), b = Pcm();
         a.rtc = 100000000, b.rtc = 89999999, b.sequence = 1;
         rows.push_back({5, invalid, time, 2, 1,
-                        "Error 5: current packet's Relative Time Counter of: 89999999, (time diff = -10000001) \r\n"
-                        "         is more than one second before previous packet's Relative Time Counter of: "
-                        "100000000\r\n",
                         Declared({Time(), Build(a), Build(b)}, 0x09, 2)});
     }
 }
@@ -533,30 +489,24 @@ void AddTimeRows(std::vector<Row>& rows) {
 void AddDataWordRows(std::vector<Row>& rows) {
     const auto consistency = FormCounter::consistencyErrors;
     const auto cons = Category::chanConsistencyErrors;
-    auto text = [](uint32_t n, const std::string& t) { return "Error " + std::to_string(n) + ": " + t + "\r\n"; };
     constexpr uint32_t kUnpacked = 1u << 18, kPacked = 1u << 19, kThroughput = 1u << 20, kIph = 1u << 30;
     constexpr uint32_t kLocked = 0xFu << 24;
     struct PcmRow {
         uint32_t n;
         uint32_t word;
-        const char* text;
     };
     for (const PcmRow& r : {
-             PcmRow{53, kIph | kLocked, "Channel Spec's Mode does not indicate any Data Mode "},
-             PcmRow{54, kUnpacked | kThroughput | kLocked, "Channel Spec's Mode indicate more than one Data Mode "},
-             PcmRow{55, kPacked | kIph | 0xDu << 24,
-                    "Channel Spec's Major Lock Status indicates no status (i.e. reserved status) "},
-             PcmRow{56, kPacked | kIph | 0x3u << 24,
-                    "Channel Spec's Minor Lock Status indicates no status (i.e. reserved status) "},
-             PcmRow{57, kPacked | kIph | 0xEu << 24,
-                    "Channel Spec's Lock Status indicates Major Frame Check (after losing Lock)"},
-             PcmRow{58, kPacked | kIph | 0xBu << 24,
-                    "Channel Spec's Lock Status indicates Minor Frame Check (after losing Lock)"},
-             PcmRow{59, kThroughput | kIph, "Intra-Packet Header bit is set for Throughput Data Mode"},
-             PcmRow{60, kUnpacked | kLocked, "Intra-Packet Header bit is not set for Unpacked Data Mode"},
-             PcmRow{61, kPacked | kLocked, "Intra-Packet Header bit is not set for Packed Data Mode"},
+             PcmRow{53, kIph | kLocked},
+             PcmRow{54, kUnpacked | kThroughput | kLocked},
+             PcmRow{55, kPacked | kIph | 0xDu << 24},
+             PcmRow{56, kPacked | kIph | 0x3u << 24},
+             PcmRow{57, kPacked | kIph | 0xEu << 24},
+             PcmRow{58, kPacked | kIph | 0xBu << 24},
+             PcmRow{59, kThroughput | kIph},
+             PcmRow{60, kUnpacked | kLocked},
+             PcmRow{61, kPacked | kLocked},
          })
-        rows.push_back({r.n, consistency, cons, 2, 1, text(r.n, r.text), Declared({PcmWord(r.word)}, 0x09, 2)});
+        rows.push_back({r.n, consistency, cons, 2, 1, Declared({PcmWord(r.word)}, 0x09, 2)});
 
     // MIL-STD-1553 on channel 5.
     constexpr uint64_t kRtc = 5000000;
@@ -566,16 +516,11 @@ void AddDataWordRows(std::vector<Row>& rows) {
     const auto three = ch10fix::RisingMessages(kRtc, 3);
     auto sameMicrosecond = three;
     sameMicrosecond[1].stamp = sameMicrosecond[0].stamp + 1;
-    rows.push_back({62, FormCounter::invalidTimeErrors, Category::chanTimeErrors, 5, 1,
-                    "Error 62: Bus message time reversed at message   2 \r\n", bus(sameMicrosecond)});
+    rows.push_back({62, FormCounter::invalidTimeErrors, Category::chanTimeErrors, 5, 1, bus(sameMicrosecond)});
     const auto msgCount = Category::chanPacketDataErrors;
-    rows.push_back({63, FormCounter::dataErrors, msgCount, 5, 1,
-                    text(63, "Bus Message Count is greater than actual messages"), bus(three, 4u)});
-    rows.push_back({64, FormCounter::dataErrors, msgCount, 5, 1,
-                    text(64, "Bus Message Count is less than actual messages"), bus(three, 2u)});
+    rows.push_back({63, FormCounter::dataErrors, msgCount, 5, 1, bus(three, 4u)});
+    rows.push_back({64, FormCounter::dataErrors, msgCount, 5, 1, bus(three, 2u)});
     rows.push_back({169, FormCounter::invalidTimeErrors, Category::chanTimeErrors, 5, 1,
-                    text(169, "The time of the first bus message in a 1553 packet is less than the relative time "
-                              "counter in the packet header"),
                     bus(ch10fix::RisingMessages(kRtc - 10, 1))});
 
     // Analog on channel 6.
@@ -592,28 +537,18 @@ void AddDataWordRows(std::vector<Row>& rows) {
     auto sameFactor = sub(1, 1, 1);
     sameFactor.same = true;
     rows.push_back({69, consistency, cons, 6, 1,
-                    "Error 69: on Sub Channel number 2: (MODE = 1) MODE is not the same as MODE of the first channel "
-                    "in Channel Spec Word \r\n",
                     analog({sub(1, 2), withMode})});
     rows.push_back({70, consistency, cons, 6, 1,
-                    "Error 70: on Sub Channel number 2: (TOTCHAN = 3) TOTCHAN is not the same as TOTCHAN of the first "
-                    "channel in Channel Spec Word \r\n",
                     analog({sub(1, 2), sub(2, 3)})});
     rows.push_back({71, consistency, cons, 6, 1,
-                    "Error 71: on Sub Channel number 3: (SUBCHAN = 2) SUBCHAN number is not in ascending order in "
-                    "Channel Spec Word \r\n",
                     analog({sub(1, 3), sub(3, 3), sub(2, 3)})});
     rows.push_back({72, consistency, cons, 6, 1,
-                    "Error 72: on Sub Channel number 4: (TOTCHAN = 4, SUBCHAN = 3), number of TOTCHAN is greater "
-                    "than last SUBCHAN number in Channel Spec Word \r\n",
                     analog({sub(1, 4), sub(2, 4), sub(3, 4), sub(3, 4)})});
-    rows.push_back({168, consistency, cons, 6, 1, text(168, "The FACTOR bit is not zero when the SAME bit is set "),
+    rows.push_back({168, consistency, cons, 6, 1,
                     analog({sameFactor})});
-    rows.push_back({170, consistency, cons, 6, 1, text(170, "at least one FACTOR to be zero in Channel Spec Word "),
+    rows.push_back({170, consistency, cons, 6, 1,
                     analog({sub(1, 2, 1), sub(2, 2, 1)})});
     rows.push_back({171, consistency, cons, 6, 1,
-                    "Error 171: on Sub Channel number 2: SAME has to be zero when SAME of the first channel is zero "
-                    "in Channel Spec Word \r\n",
                     analog({sub(1, 2), withSame})});
 
 }
@@ -621,25 +556,20 @@ void AddDataWordRows(std::vector<Row>& rows) {
 void AddMessageAndFrameRows(std::vector<Row>& rows) {
     const auto consistency = FormCounter::consistencyErrors;
     const auto cons = Category::chanConsistencyErrors;
-    auto text = [](uint32_t n, const std::string& t) { return "Error " + std::to_string(n) + ": " + t + "\r\n"; };
     constexpr uint64_t kRtc = 5000000;
     // Message on channel 7, ARINC 429 on 8, IEEE 1394 on 9.
     auto message = [&](uint32_t word) { return Declared({Time(), Spec(Typed(7, 0x30, word))}, 0x30, 7); };
     rows.push_back({135, consistency, cons, 7, 1,
-                    text(135, "TYPE indicates this is Complete Message but COUNTER indicates number of messages is 0 "),
                     message(0)});
     rows.push_back({136, consistency, cons, 7, 1,
-                    text(136, "TYPE indicates this is beginning of a Segmented Message but COUNTER is not equal to 1 "),
                     message(1u << 16 | 2)});
     rows.push_back({137, consistency, cons, 7, 1,
-                    text(137, "TYPE indicates this is not the beginning of a long message but COUNTER is equal to 1 "),
                     message(3u << 16 | 1)});
     rows.push_back({138, FormCounter::dataLenErrors, Category::chanDataLenErrors, 8, 1,
-                    text(138, "Packet's Data length does not match with Message Count in Channel Specific Data Word "),
                     Declared({Time(), Spec(Typed(8, 0x38, 2))}, 0x38, 8)});
-    rows.push_back({148, consistency, cons, 9, 1, text(148, "Packet Body Type is undefined "),
+    rows.push_back({148, consistency, cons, 9, 1,
                     Declared({Time(), Spec(Typed(9, 0x58, 3u << 29))}, 0x58, 9)});
-    rows.push_back({149, consistency, cons, 9, 1, text(149, "Packet Body Type does not agree with Transaction Count "),
+    rows.push_back({149, consistency, cons, 9, 1,
                     Declared({Time(), Spec(Typed(9, 0x58, 1u << 29 | 2))}, 0x58, 9)});
 
     // Ethernet on channel 4: a frame 1 us before the packet's counter.
@@ -653,11 +583,10 @@ void AddMessageAndFrameRows(std::vector<Row>& rows) {
         return Declared({Time(), Spec(ch10fix::EthernetPacket(4, kRtc, {f}))}, 0x68, 4);
     };
     rows.push_back({8, FormCounter::timeErrors, Category::chanRtcErrors, 4, 1,
-                    "Error 8: Packet's Relative Time Counter deviates from Intra-Packet Time Stamp: 4999990\r\n",
                     ethernet(frame(-10, 0, 0))});
-    rows.push_back({132, consistency, cons, 4, 1, text(132, "undefined Captured Data Content format"),
+    rows.push_back({132, consistency, cons, 4, 1,
                     ethernet(frame(0, 0, 2))});
-    rows.push_back({139, consistency, cons, 4, 1, text(139, "invalid Ethernet Speed"), ethernet(frame(0, 5, 0))});
+    rows.push_back({139, consistency, cons, 4, 1, ethernet(frame(0, 5, 0))});
 }
 
 void AddDiffersRows(std::vector<Row>& rows) {
@@ -676,45 +605,36 @@ void AddDiffersRows(std::vector<Row>& rows) {
         if (type == 0x11) {
             ch10fix::TimeSpec a = TimeAt(50000000), b = TimeAt(60000000, 1);
             b.csdwRaw = ch10fix::TimeCsdw(a) ^ bit;
-            if (r.number == 40) b.word1Raw = 0x0101;  // 1 January in the month/day form
-            rows.push_back({r.number, consistency, cons, 3, 1, r.text, Declared({Build(a), Build(b)}, 0x09, 2)});
+            if (vexa::NumberOf(r.finding) == 40) b.word1Raw = 0x0101;  // 1 January in the month/day form
+            rows.push_back({vexa::NumberOf(r.finding), consistency, cons, 3, 1, Declared({Build(a), Build(b)}, 0x09, 2)});
             continue;
         }
         // Body type 2 leaves the transaction count free.
         const uint32_t base = type == 0x58 ? 2u << 29 : type == 0x09 ? kCleanPcmWord : 0u;
         const uint16_t channel = static_cast<uint16_t>(10 + (&r - vexa::DiffersTable().data()) % 5);
-        rows.push_back({r.number, consistency, cons, channel, 1, r.text, pair(channel, type, base, base ^ bit)});
+        rows.push_back({vexa::NumberOf(r.finding), consistency, cons, channel, 1, pair(channel, type, base, base ^ bit)});
     }
     {
         PacketSpec a = Pcm(), b = Pcm();
         b.dataType = 0x30;  // another record: compared with an empty one
         b.csdw = 1;
-        rows.push_back({73, consistency, cons, 2, 1, "Error 73: Packet's Data Type differs from previous packet\r\n",
+        rows.push_back({73, consistency, cons, 2, 1,
                         Declared({Time(), Build(a), Build(b)}, 0x09, 2)});
         PacketSpec c = Pcm();
         c.checksum = Checksum::Sum16;
         c.sequence = 1;
         rows.push_back({74, consistency, cons, 2, 1,
-                        "Error 74: Packet's Data Checksum Type differs from previous packet\r\n",
                         Declared({Time(), Build(a), Build(c)}, 0x09, 2)});
     }
     rows.push_back({86, consistency, cons, 7, 1,
-                    "Error 86: TYPE of last packet indicates it was the end of a long message but TYPE of this packet "
-                    "indicates it is middle or end of message \r\n",
                     pair(7, 0x30, 2u << 16 | 2, 3u << 16 | 3)});
     rows.push_back({87, consistency, cons, 7, 1,
-                    "Error 87: TYPE of last packet indicates it was the start or middle of a long message but TYPE "
-                    "of this packet indicates it is complete or start of message \r\n",
                     pair(7, 0x30, 1u << 16 | 1, 1)});
     rows.push_back({88, consistency, cons, 7, 1,
-                    "Error 88: TYPE of current packet indicates it is the end or middle of a long message but COUNTER "
-                    "of this packet is not equal to COUNTER of last message plus 1 \r\n",
                     pair(7, 0x30, 1u << 16 | 1, 3u << 16 | 3)});
     rows.push_back({176, consistency, cons, 13, 1,
-                    "Error 176: Reserved field in Channel Specific Data Word is non-zero value.\r\n",
                     pair(13, 0x50, 1, 1)});
     rows.push_back({161, consistency, cons, 9, 1,
-                    "Error 161: Packet Body Type is 0 or 1 and Transaction Count differs from previous packet\r\n",
                     pair(9, 0x58, 1u << 29 | 1, 1u << 29 | 2)});
 }
 
@@ -769,37 +689,27 @@ void AddPcmBodyRows(std::vector<Row>& rows) {
         sc.simulated = simulated;
         return [sc] { return ThroughFrame(sc); };
     };
-    auto text = [](uint32_t n, const char* rest) { return platform::Format("Error %u: at frame ", n) + rest + " \r\n"; };
-    // The MI and MA findings each end their packet's share of messages.
-    const std::string packetNotice =
-        "   *** The occurrence of this error type met the limit in this packet, message output is suppressed for "
-        "remaining of packet data...\r\n";
     const uint16_t notLocked = 0xB000;  // major InLock, minor 2: neither InLock nor reserved
 
     // A first frame whose sync is wrong, locked, with MI set.
     const auto badSync = run({PcmBody({{.words = {0x1234, 0, 0, 0}}})});
-    rows.push_back({90, data, packetData, 2, 1,
-                    text(90, "1: Sync pattern does not match, recorded is 1234, TMATS info is fe6b"), badSync});
-    rows.push_back({91, data, packetData, 2, 1, text(91, "1: Sync pattern does not match but Channel Spec's MI bit is set") + packetNotice,
+    rows.push_back({90, data, packetData, 2, 1, badSync});
+    rows.push_back({91, data, packetData, 2, 1,
                     badSync});
-    rows.push_back({92, data, packetData, 2, 1, text(92, "1: Sync pattern does not match but Channel Spec's MA bit is set") + packetNotice,
+    rows.push_back({92, data, packetData, 2, 1,
                     run({PcmBody({{.words = {0x1234, 0, 0, 0}}},
                                  ch10fix::kPcmUnpacked | ch10fix::kPcmIph | ch10fix::kPcmMi | ch10fix::kPcmMa)})});
-    rows.push_back({93, data, packetData, 2, 1,
-                    text(93, "1: Sync pattern does not match but IPH's Major Lock Status is InLock"), badSync});
-    rows.push_back({94, data, packetData, 2, 1,
-                    text(94, "1: Sync pattern does not match but IPH's Minor Lock Status is InLock"), badSync});
+    rows.push_back({93, data, packetData, 2, 1, badSync});
+    rows.push_back({94, data, packetData, 2, 1, badSync});
     rows.push_back({95, data, packetData, 2, 1,
-                    text(95, "1: Sync pattern found at begin of packet data but Channel Spec's MI bit is not set") + packetNotice,
                     run({PcmBody({{}}, ch10fix::kPcmUnpacked | ch10fix::kPcmIph)})});
-    rows.push_back({99, data, packetData, 2, 1, text(99, "1: IPH's Major Lock Status is Reserved"),
+    rows.push_back({99, data, packetData, 2, 1,
                     run({PcmBody({{.status = 0xD000}})})});
-    rows.push_back({100, data, packetData, 2, 1, text(100, "1: IPH's Minor Lock Status is Reserved"),
+    rows.push_back({100, data, packetData, 2, 1,
                     run({PcmBody({{.status = 0x3000}})})});
     const auto outOfBound = run({PcmBody({{.fid = 7}})});
-    rows.push_back({101, data, packetData, 2, 1, text(101, "1: FID = 7, FID is out of bound"), outOfBound});
-    rows.push_back({102, data, packetData, 2, 1,
-                    text(102, "1: FID = 7, FID is out of bound but IPH's Minor Lock Status is InLock"), outOfBound});
+    rows.push_back({101, data, packetData, 2, 1, outOfBound});
+    rows.push_back({102, data, packetData, 2, 1, outOfBound});
 
     // The sequence rules, each over two frames: up from the end value, up
     // within the count, then the same counting down.
@@ -812,15 +722,10 @@ void AddPcmBodyRows(std::vector<Row>& rows) {
                               Sequence{109, CountingDown(), 0, 1, 3}, Sequence{112, CountingDown(), 3, 1, 2}}) {
         const auto wrong = run({PcmBody({{.fid = q.from}, {.fid = q.wrong}})}, q.record);
         rows.push_back({q.first, data, packetData, 2, 1,
-                        platform::Format("Error %u: at frame 2: FID = %u, FID is out of sequence \r\n", q.first, q.wrong),
                         wrong});
         rows.push_back({q.first + 1, data, packetData, 2, 1,
-                        platform::Format("Error %u: at frame 2: FID = %u, FID is out of sequence but Minor Lock Status "
-                                         "is InLock \r\n", q.first + 1, q.wrong),
                         wrong});
         rows.push_back({q.first + 2, data, packetData, 2, 1,
-                        platform::Format("Error %u: at frame 2, FID = %u: FID is in sequence but Minor Lock Status is "
-                                         "not InLock \r\n", q.first + 2, q.right),
                         run({PcmBody({{.fid = q.from}, {.fid = q.right, .status = notLocked}})}, q.record)});
     }
 
@@ -828,37 +733,25 @@ void AddPcmBodyRows(std::vector<Row>& rows) {
     // default tolerance.
     const std::vector<PcmFrameSpec> late = {{.fid = 0}, {.fid = 1, .stamp = 1000 + kPcmPeriod + 1000}};
     rows.push_back({96, data, packetData, 2, 1,
-                    "Error 96: at frame position 2: Frame Relative Time Count recorded (12000), \r\n  differs from "
-                    "time computed (based on TMATS info) (11000) , delta = (1000) (all expressed in 10th of "
-                    "microsecond) \r\n",
                     run({PcmBody(late)}, WithoutFid())});
     rows.push_back({115, data, packetData, 2, 1,
-                    "Error 115: at frame position 2: Frame ID = 1, Frame Relative Time Count recorded (12000), \r\n  "
-                    "differs from time computed (based on TMATS info) (11000), delta = (1000) (all expressed in 10th "
-                    "of microsecond) \r\n",
                     run({PcmBody(late)})});
     const std::vector<PcmFrameSpec> highBits = {{.stamp = 1ull << 48 | 1000}};
     rows.push_back({97, data, packetData, 2, 1,
-                    text(97, "1: Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = 0x0001"),
                     run({PcmBody(highBits)}, WithoutFid())});
     rows.push_back({116, data, packetData, 2, 1,
-                    text(116, "1: FID = 0, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = 0x0001"),
                     run({PcmBody(highBits)})});
     // Two frames 500,001 ticks apart at a period of 500,000: the span is
     // 1,000,002 ticks.
     PCM_CHAN_INFO slow = PcmRecord();
     slow.BitRate = 1280;
     rows.push_back({118, FormCounter::invalidTimeErrors, Category::chanTimeErrors, 2, 1,
-                    "Error 118: Packet contains more than 100 milliseconds worth of data (                 100 "
-                    "milsec) \r\n",
                     run({PcmBody({{.fid = 0, .stamp = 1000}, {.fid = 1, .stamp = 501001}})}, slow)});
 
     // Simulated words: from 0 without a frame ID; from the word after it with one.
     rows.push_back({98, FormCounter::simDataErrors, Category::chanSimDataErrors, 2, 1,
-                    text(98, "1: Simulated value is out of order, recorded is 5, computed is 0"),
                     run({PcmBody({{.words = {kPcmSync, 5, 6, 7}}})}, WithoutFid(), true)});
     rows.push_back({117, FormCounter::simDataErrors, Category::chanSimDataErrors, 2, 1,
-                    text(117, "1: FID = 0, Simulated value is out of order, recorded is c, computed is b"),
                     run({PcmBody({{.words = {kPcmSync, 0, 10, 12}}})}, PcmRecord(), true)});
 }
 
@@ -904,42 +797,27 @@ void AddBus1553BodyRows(std::vector<Row>& rows) {
         return [sc] { return ThroughFrame(sc); };
     };
     const auto allBits = run({{.status = 0x1000 | 0x400 | 0x200 | 0x20 | 0x10 | 0x8}});
-    const char* lines[] = {"ME - Message Error", "FE - Format", "TM - Response Timeout", "LE - Word Count",
-                           "SE - Incorrect Sync Type", "WE - Invalid Word"};
     for (uint32_t n = 119; n <= 124; ++n)
-        rows.push_back({n, data, packetData, 4, 1, platform::Format("Error %u: %s \r\n", n, lines[n - 119]), allBits});
+        rows.push_back({n, data, packetData, 4, 1, allBits});
     rows.push_back({125, data, packetData, 4, 1,
-                    "Error 125: at message 1, Message Gap Time 1 of 34 10th of microsec is out of bus 1553B spec "
-                    "limits (4-12 microsec) \r\n",
                     run({{.gaps = 34}})});
     // RT to RT: five words for one data word.
     rows.push_back({126, data, packetData, 4, 1,
-                    "Error 126: at message 1, Message Gap Time 2 of 20 10th of microsec is out of bus 1553B spec "
-                    "limits (4-12 microsec) \r\n",
                     run({{.status = 0x800, .gaps = 20 << 8 | 40, .words = {0x0801, 0x0C21, 0x0800, 7, 0x0800}}})});
     const auto shortMessage = run({{.words = {0x0801}, .length = 2}});
     rows.push_back({127, data, packetData, 4, 1,
-                    "Error 127: at message 1, expected byte count of 4 is greater than recorded byte count of 2 \r\n",
                     shortMessage});
-    rows.push_back({172, FormCounter::None, Category::None, 4, 0,
-                    "Error 172: Block Status is not indicating an error in the message \r\n", shortMessage});
+    rows.push_back({172, FormCounter::None, Category::None, 4, 0, shortMessage});
     rows.push_back({128, data, packetData, 4, 1,
-                    "Error 128: at message 1, expected byte count of 4 is less than recorded byte count of 6 \r\n",
                     run({{.words = {0x0801, 0x0800, 0}}})});
     rows.push_back({129, data, packetData, 4, 1,
-                    "Error 129: at message 1, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = 0x0001 "
-                    "\r\n",
                     run({{.stamp = 1ull << 48 | 1000}})});
     // BC to RT 1, subaddress 1, two data words: 5, then 7 where 6 was due.
     rows.push_back({131, FormCounter::simDataErrors, Category::chanSimDataErrors, 4, 1,
-                    "Error 131: at message 1, Simulated value is out of order, recorded is 7, computed is 6 \r\n  "
-                    "Message 1 (BC-RT): \r\n  0822 0005 0007 0800 \r\n",
                     run({{.words = {0x0822, 5, 7, 0x0800}}}, true)});
     // The first message starts 440 ticks before its stamp (gap, two words,
     // no second gap); the last ends at its stamp a second later.
     rows.push_back({11, FormCounter::invalidTimeErrors, Category::chanTimeErrors, 4, 1,
-                    "Error 11: Packet contains more than 100 milliseconds worth of data (                 100 "
-                    "milsec) \r\n",
                     run({{.stamp = 1000}, {.stamp = 1001000}})});
 }
 
@@ -1022,7 +900,9 @@ TEST_P(FindingCoverage, RaisedAgainstTheCatalogue) {
     const auto lines = LinesByNumber(o.log);
     const auto it = lines.find(row.number);
     EXPECT_NE(it, lines.end()) << "not raised";
-    EXPECT_EQ(it == lines.end() ? std::string() : it->second, row.text) << o.log;
+    const auto golden = GoldenLines().find(row.number);
+    ASSERT_NE(golden, GoldenLines().end()) << "no golden lines";
+    EXPECT_EQ(it == lines.end() ? std::string() : it->second, golden->second) << o.log;
     std::set<uint32_t> alongside;  // every number the fixture raised
     for (const auto& [n, text] : lines) alongside.insert(n);
 
@@ -1060,6 +940,13 @@ TEST_P(FindingCoverage, RaisedAgainstTheCatalogue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOwnedNumber, FindingCoverage, testing::ValuesIn(AllRows()), RowName);
+
+// The golden log holds the lines of the rows and no others.
+TEST(FindingCoverageRows, GoldenLogHoldsEveryRowAndNoOther) {
+    std::set<uint32_t> golden;
+    for (const auto& [n, text] : GoldenLines()) golden.insert(n);
+    EXPECT_EQ(golden, RowNumbers());
+}
 
 // The rows are the numbers the catalogue gives these checks, one each.
 TEST(FindingCoverageRows, OneForEachNumberTheCatalogueGivesTheseChecks) {

@@ -46,4 +46,29 @@ TEST(FindingText, ReadsAsTheFormattedText) {
     EXPECT_FALSE(cases[5].text.Empty());
 }
 
+// The integer conversions made without printf, against printf.
+TEST(FindingText, IntegerConversionsReadAsPrintf) {
+    const int intMin = -2147483647 - 1;
+    const struct {
+        FindingText text;
+        std::string expected;
+    } cases[] = {
+        {FindingText("%d|%d|%d", 0, -7, intMin), platform::Format("%d|%d|%d", 0, -7, intMin)},
+        {FindingText("%05d|%-5d|%5d|%02d", -42, -42, -42, 123456),
+         platform::Format("%05d|%-5d|%5d|%02d", -42, -42, -42, 123456)},
+        {FindingText("%-8d|%3d|%i", 9, 1234, 5), platform::Format("%-8d|%3d|%i", 9, 1234, 5)},
+        {FindingText("%x|%X|%08x|%04x|%02x", 0xABCDEFu, 0xABCDEFu, 0u, 0x12345u, 0x9u),
+         platform::Format("%x|%X|%08x|%04x|%02x", 0xABCDEFu, 0xABCDEFu, 0u, 0x12345u, 0x9u)},
+        {FindingText("%u|%lu|%llx|%ld", 4294967295u, 18446744073709551615ul, 0xFEDCBA9876543210ull, -5l),
+         platform::Format("%u|%lu|%llx|%ld", 4294967295u, 18446744073709551615ul, 0xFEDCBA9876543210ull, -5l)},
+        // A negative value for an unsigned conversion, as the value's own
+        // 32 bits.
+        {FindingText("%x|%u", -1, -2), platform::Format("%x|%u", 0xFFFFFFFFu, 0xFFFFFFFEu)},
+        // Specs made by printf: sign and alternate flags, precision, short.
+        {FindingText("%+d|% d|%#x|%.3d", 5, 5, 255u, 7), platform::Format("%+d|% d|%#x|%.3d", 5, 5, 255u, 7)},
+        {FindingText("%hd|%o|%c", 70000, 8u, 65), platform::Format("%hd|%o|%c", static_cast<short>(70000), 8u, 65)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.text.Str(), c.expected);
+}
+
 }  // namespace

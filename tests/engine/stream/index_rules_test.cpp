@@ -12,7 +12,13 @@ using checkfix::Root;
 
 std::vector<unsigned> Numbers(const std::vector<vexa::IndexFinding>& f) {
     std::vector<unsigned> n;
-    for (const auto& x : f) n.push_back(x.number);
+    for (const auto& x : f) n.push_back(vexa::NumberOf(x.finding));
+    return n;
+}
+
+std::vector<unsigned> AtEnd(const vexa::RecordingIndexState& s, bool indexEnabled) {
+    std::vector<unsigned> n;
+    for (vexa::Finding f : vexa::IndexFindingsAtEnd(s, indexEnabled)) n.push_back(vexa::NumberOf(f));
     return n;
 }
 
@@ -119,17 +125,17 @@ TEST(RecordingIndex, NodesCapAndEnd) {
     EXPECT_TRUE(Apply(s, BuildIndexPacket(node), 10).empty());
     EXPECT_TRUE(s.rootIndexPending);
     EXPECT_EQ(s.nodeIndexCount, 1);
-    EXPECT_EQ(vexa::IndexFindingsAtEnd(s, true), (std::vector<unsigned>{157, 160}));
-    EXPECT_EQ(vexa::IndexFindingsAtEnd(s, false), (std::vector<unsigned>{157, 166}));
+    EXPECT_EQ(AtEnd(s, true), (std::vector<unsigned>{157, 160}));
+    EXPECT_EQ(AtEnd(s, false), (std::vector<unsigned>{157, 166}));
     Apply(s, BuildIndexPacket(Root(20)), 20);
     EXPECT_FALSE(s.rootIndexPending);
-    EXPECT_TRUE(vexa::IndexFindingsAtEnd(s, true).empty());
-    EXPECT_EQ(vexa::IndexFindingsAtEnd(s, false), (std::vector<unsigned>{166}));
+    EXPECT_TRUE(AtEnd(s, true).empty());
+    EXPECT_EQ(AtEnd(s, false), (std::vector<unsigned>{166}));
 
     vexa::RecordingIndexState none;
     none.Reset();
-    EXPECT_EQ(vexa::IndexFindingsAtEnd(none, true), (std::vector<unsigned>{160}));
-    EXPECT_TRUE(vexa::IndexFindingsAtEnd(none, false).empty());
+    EXPECT_EQ(AtEnd(none, true), (std::vector<unsigned>{160}));
+    EXPECT_TRUE(AtEnd(none, false).empty());
     EXPECT_TRUE(vexa::IndexSetupFinding(true, false));
     EXPECT_FALSE(vexa::IndexSetupFinding(true, true));
     EXPECT_FALSE(vexa::IndexSetupFinding(false, false));

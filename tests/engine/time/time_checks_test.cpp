@@ -19,7 +19,7 @@ using vexa::TimeWords;
 
 std::vector<uint32_t> Numbers(const FindingList& f) {
     std::vector<uint32_t> out;
-    for (const vexa::Finding& x : f) out.push_back(x.number);
+    for (const vexa::FoundFinding& x : f) out.push_back(x.number);
     return out;
 }
 

@@ -27,13 +27,13 @@ using Numbers = std::vector<uint32_t>;
 
 Numbers NumbersOf(const FindingList& f) {
     Numbers out;
-    for (const vexa::Finding& x : f) out.push_back(x.number);
+    for (const vexa::FoundFinding& x : f) out.push_back(x.number);
     return out;
 }
 
 std::string TextOf(const FindingList& f) {
     std::string out;
-    for (const vexa::Finding& x : f) x.text.AppendTo(out);
+    for (const vexa::FoundFinding& x : f) x.text.AppendTo(out);
     return out;
 }
 

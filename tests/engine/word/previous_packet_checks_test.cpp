@@ -17,7 +17,7 @@ using Numbers = std::vector<uint32_t>;
 
 Numbers NumbersOf(const FindingList& f) {
     Numbers out;
-    for (const vexa::Finding& x : f) out.push_back(x.number);
+    for (const vexa::FoundFinding& x : f) out.push_back(x.number);
     return out;
 }
 
@@ -56,20 +56,20 @@ TEST(PreviousPacketChecks, EveryFieldOfTheTable) {
             // Word values that the rules after the table leave alone.
             const uint32_t base = type == 0x58 ? 2u << 29 : 0u;
             c.Feed(static_cast<uint8_t>(type), base);
-            EXPECT_EQ(c.Feed(static_cast<uint8_t>(type), base ^ lowestBit), Numbers{row.number})
-                << "type " << type << " error " << row.number;
+            EXPECT_EQ(c.Feed(static_cast<uint8_t>(type), base ^ lowestBit), Numbers{vexa::NumberOf(row.finding)})
+                << "type " << type << " error " << vexa::NumberOf(row.finding);
             // Every other field unchanged: nothing.
-            EXPECT_EQ(c.Feed(static_cast<uint8_t>(type), base ^ lowestBit), Numbers{}) << row.number;
+            EXPECT_EQ(c.Feed(static_cast<uint8_t>(type), base ^ lowestBit), Numbers{}) << vexa::NumberOf(row.finding);
         }
     }
 }
 
 TEST(PreviousPacketChecks, TableTextsEndAsTheyShould) {
     for (const vexa::DiffersRow& row : vexa::DiffersTable()) {
-        const std::string text = row.text;
-        EXPECT_EQ(text.rfind("Error " + std::to_string(row.number) + ": ", 0), 0u) << text;
-        const bool blank = row.number == 20 || row.number == 21 || (row.number >= 82 && row.number <= 84) ||
-                           row.number == 147;
+        const std::string text = vexa::RowOf(row.finding).line;
+        EXPECT_EQ(text.rfind("Error " + std::to_string(vexa::NumberOf(row.finding)) + ": ", 0), 0u) << text;
+        const bool blank = vexa::NumberOf(row.finding) == 20 || vexa::NumberOf(row.finding) == 21 || (vexa::NumberOf(row.finding) >= 82 && vexa::NumberOf(row.finding) <= 84) ||
+                           vexa::NumberOf(row.finding) == 147;
         const std::string tail = blank ? "previous packet \r\n" : "previous packet\r\n";
         ASSERT_GE(text.size(), tail.size());
         EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << text;

@@ -8,6 +8,7 @@
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "engine/word/channel_word_checks.h"
+#include "engine/findings/raise.h"
 #include "engine/time/time_units.h"
 
 namespace vexa {
@@ -17,15 +18,16 @@ namespace {
 constexpr uint16_t kBusB = 1u << 13, kMe = 1u << 12, kRtRt = 1u << 11, kFe = 1u << 10, kTm = 1u << 9;
 constexpr uint16_t kLe = 1u << 5, kSe = 1u << 4, kWe = 1u << 3;
 
+// A block status bit and its finding, whose line the block status listing
+// writes.
 struct StatusBit {
     uint16_t mask;
-    uint32_t number;
-    const char* line;
+    Finding finding;
 };
 constexpr StatusBit kStatusBits[] = {
-    {kMe, 119, "Error 119: ME - Message Error \r\n"},   {kFe, 120, "Error 120: FE - Format \r\n"},
-    {kTm, 121, "Error 121: TM - Response Timeout \r\n"}, {kLe, 122, "Error 122: LE - Word Count \r\n"},
-    {kSe, 123, "Error 123: SE - Incorrect Sync Type \r\n"}, {kWe, 124, "Error 124: WE - Invalid Word \r\n"},
+    {kMe, Finding::Bus1553MessageError},   {kFe, Finding::Bus1553FormatError},
+    {kTm, Finding::Bus1553ResponseTimeout}, {kLe, Finding::Bus1553WordCountError},
+    {kSe, Finding::Bus1553SyncTypeError}, {kWe, Finding::Bus1553InvalidWord},
 };
 
 // One message's words, read only inside the message: `count` words from
@@ -43,8 +45,8 @@ constexpr bool LimitedFamily(Bus1553Family f) { return static_cast<int>(f) < kBu
 // packet's limit of its family a finding joins the run of textless ones
 // before it; nullptr then, as it has no text to complete.
 template <class... V>
-Bus1553Finding* Add(Bus1553BodyPass& pass, uint32_t number, Bus1553Family family, const char* format = "",
-                    V... values) {
+Bus1553Finding* AddEntry(Bus1553BodyPass& pass, uint32_t number, Bus1553Family family, const char* format,
+                         V... values) {
     std::vector<Bus1553Finding>& out = pass.findings;
     if (LimitedFamily(family) && ++pass.familyCounts[static_cast<std::size_t>(family)] > pass.maxPerPacket) {
         if (!out.empty() && out.back().repeat > 0 && out.back().number == number && out.back().family == family)
@@ -60,29 +62,36 @@ Bus1553Finding* Add(Bus1553BodyPass& pass, uint32_t number, Bus1553Family family
     return &f;
 }
 
+// A finding's error family is its row's limit.
+constexpr Bus1553Family Bus1553FamilyOf(Finding f) {
+    return static_cast<Bus1553Family>(static_cast<int>(RowOf(f).limit) - static_cast<int>(FindingLimit::Bus1553Gap));
+}
+static_assert(static_cast<int>(FindingLimit::Bus1553Span) - static_cast<int>(FindingLimit::Bus1553Gap) ==
+                  static_cast<int>(Bus1553Family::Span),
+              "the 1553 limits run in the order of the error families");
+
+template <class... V>
+Bus1553Finding* Add(Bus1553BodyPass& pass, Finding f, V... values) {
+    const Bus1553Family family = Bus1553FamilyOf(f);
+    // A status bit's line belongs to the block status listing, not to it.
+    return AddEntry(pass, NumberOf(f), family, family == Bus1553Family::StatusBit ? "" : RowOf(f).line, values...);
+}
+
 void AddGapFindings(Bus1553BodyPass& out, int msg, const BusMessageHeader& h) {
     const int gap1 = h.gapTimes & 0xFF, gap2 = h.gapTimes >> 8;
     if (gap1 < 35 || gap1 > 125)
-        Add(out, 125, Bus1553Family::Gap,
-            "Error 125: at message %d, Message Gap Time 1 of %d 10th of microsec is out of bus 1553B spec "
-                        "limits (4-12 microsec) \r\n", msg, gap1);
+        Add(out, Finding::Bus1553Gap1OutOfLimits, msg, gap1);
     if ((h.blockStatus & kRtRt) && (gap2 < 35 || gap2 > 125))
-        Add(out, 126, Bus1553Family::Gap,
-            "Error 126: at message %d, Message Gap Time 2 of %d 10th of microsec is out of bus 1553B spec "
-                        "limits (4-12 microsec) \r\n", msg, gap2);
+        Add(out, Finding::Bus1553Gap2OutOfLimits, msg, gap2);
 }
 
 void AddByteCount(Bus1553BodyPass& out, int msg, int words, const BusMessageHeader& h) {
     if (h.blockStatus & kMe) return;
     const int expected = 2 * words, recorded = h.length;
     if (recorded < expected)
-        Add(out, 127, Bus1553Family::ByteCount,
-            "Error 127: at message %d, expected byte count of %d is greater than recorded byte count of "
-                        "%d \r\n", msg, expected, recorded);
+        Add(out, Finding::Bus1553FewerBytesThanExpected, msg, expected, recorded);
     else if (recorded > expected)
-        Add(out, 128, Bus1553Family::ByteCount,
-            "Error 128: at message %d, expected byte count of %d is less than recorded byte count of %d "
-                        "\r\n", msg, expected, recorded);
+        Add(out, Finding::Bus1553MoreBytesThanExpected, msg, expected, recorded);
 }
 
 constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
@@ -92,12 +101,12 @@ constexpr uint16_t kStatusErrors = kMe | kFe | kTm | kLe | kSe | kWe;
 void CountBlockStatus(Bus1553BodyPass& out, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;  // the common case, every message
     for (const StatusBit& b : kStatusBits)
-        if (status & b.mask) Add(out, b.number, Bus1553Family::StatusBit);
+        if (status & b.mask) Add(out, b.finding);
 }
 
 void ListBlockStatus(Bus1553BodyPass& out, int msg, uint16_t status) {
     if ((status & kStatusErrors) == 0) return;
-    if (Bus1553Finding* f = Add(out, 0, Bus1553Family::BlockStatus,
+    if (Bus1553Finding* f = AddEntry(out, 0, Bus1553Family::BlockStatus,
                                 "Error: at message %d, following Block Status Word error bit(s) is/are set: \r\n",
                                 msg))
         f->listedStatus = static_cast<uint16_t>(status & kStatusErrors);
@@ -120,9 +129,7 @@ void AddSimulated(Bus1553BodyPass& out, int msg, const TransferType& t, const Me
         if (prev == -1) prev = static_cast<int32_t>(word) - 1;
         if (prev == 95) prev = -1;
         if (word != prev + 1)
-            if (Bus1553Finding* f = Add(out, 131, Bus1553Family::SimData,
-                                        "Error 131: at message %d, Simulated value is out of order, recorded is %x, "
-                                        "computed is %x \r\n  Message %d (%s): \r\n  ",
+            if (Bus1553Finding* f = Add(out, Finding::Bus1553SimulatedOutOfOrder,
                                         msg, static_cast<unsigned>(word), static_cast<unsigned>(prev + 1), msg,
                                         t.name))
                 f->dump = DumpWords(t, w);
@@ -148,7 +155,7 @@ double SpanPoint(double t, int tt, int words, uint16_t gapTimes, bool start) {
 void Bus1553Finding::AppendTo(std::string& out) const {
     text.AppendTo(out);
     for (const StatusBit& b : kStatusBits)
-        if (listedStatus & b.mask) out += b.line;
+        if (listedStatus & b.mask) out += RowOf(b.finding).line;
     if (family != Bus1553Family::SimData) return;
     for (std::size_t i = 0; i < dump.size(); ++i) {
         platform::AppendFormat(out, "%04x ", dump[i]);
@@ -202,9 +209,7 @@ void ReserveFindings(std::vector<Bus1553Finding>& out, uint64_t at, uint64_t dat
     AddByteCount(out, msg, type.words, h);
     ListBlockStatus(out, msg, h.blockStatus);
     if (timed && ((h.stamp >> 48) & 0xFFFF) != 0)
-        Add(out, 129, Bus1553Family::TimeStamp,
-            "Error 129: at message %d, Bits 31-16 of MSLW IntraPacket TimeStamp are not zero filled = "
-                        "0x%04x \r\n", msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF));
+        Add(out, Finding::Bus1553StampHighNotZero, msg, static_cast<unsigned>((h.stamp >> 48) & 0xFFFF));
     // A mode-code message or a simulated stop carries no simulated data.
     if (pass.checkSimulated && words.count >= 1 && !type.modeCode && words.At(0) != 0x26A2)
         AddSimulated(out, msg, type, words, pass.prevSimValue);
@@ -245,8 +250,7 @@ void Finish1553Body(Bus1553BodyPass& pass, const Bus1553Input& in) {
         const double start = SpanPoint(pass.first.t, tt, pass.first.words, pass.first.gapTimes, true);
         const double end = SpanPoint(pass.last.t, tt, pass.last.words, pass.last.gapTimes, false);
         if (end - start > 1000000.0)
-            Add(pass, 11, Bus1553Family::Span,
-                "Error 11: Packet contains more than 100 milliseconds worth of data (%20d milsec) \r\n",
+            Add(pass, Finding::Bus1553SpanOver100Ms,
                             platform::TruncateToInt32((end - start) * 0.0001));
     }
     pass.complete = true;
@@ -320,7 +324,7 @@ void RaiseBus1553Findings(ErrorAccounting& errors, int slot, const std::vector<B
                     "suppressed for remaining of channel data ...\r\n";
         }
         if (f.family == Bus1553Family::ByteCount)
-            text += "Error 172: Block Status is not indicating an error in the message \r\n";
+            Raise({errors, slot, text}, Finding::Bus1553StatusNotShowingError);
     }
 }
 

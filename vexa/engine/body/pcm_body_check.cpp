@@ -7,11 +7,25 @@
 #include "ch10/data_type.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
+#include "engine/findings/findings.h"
 #include "engine/time/time_units.h"
 
 namespace vexa {
 
 namespace {
+
+// A finding's error family is its row's limit.
+constexpr PcmFamily PcmFamilyOf(Finding f) {
+    return static_cast<PcmFamily>(static_cast<int>(RowOf(f).limit) - static_cast<int>(FindingLimit::PcmSync));
+}
+static_assert(static_cast<int>(FindingLimit::PcmSpan) - static_cast<int>(FindingLimit::PcmSync) ==
+                  static_cast<int>(PcmFamily::Span),
+              "the PCM limits run in the order of the error families");
+
+template <class... V>
+PcmFinding MakePcmFinding(Finding f, V... values) {
+    return {NumberOf(f), PcmFamilyOf(f), FindingText(RowOf(f).line, values...)};
+}
 
 // Shifts and masks of TMATS-sized widths: 32 or more bits shift everything
 // out and mask nothing out.
@@ -183,7 +197,10 @@ struct FrameContext {
     std::array<int32_t, kPcmFamilies>& familyCounts;  // the packet's findings so far
 
     bool MinorInLock() const { return ((status >> 14) & 3) == 3; }
-    void Add(uint32_t n, PcmFamily f, const FindingText& text) const {
+    template <class... V>
+    void Add(Finding finding, V... values) const {
+        const uint32_t n = NumberOf(finding);
+        const PcmFamily f = PcmFamilyOf(finding);
         // Room for one a frame, once the first is found: a faulty packet
         // has one for every frame.
         if (out.capacity() == 0) out.reserve(ReserveFor());
@@ -197,7 +214,7 @@ struct FrameContext {
                 out.push_back({n, f, FindingText(), 1});
             return;
         }
-        out.push_back({n, f, text});
+        out.push_back(MakePcmFinding(finding, values...));
     }
     std::size_t ReserveFor() const {
         const uint64_t left = layout.dataEnd > fw.start ? (layout.dataEnd - fw.start) / static_cast<uint64_t>(layout.step) + 1 : 1;
@@ -214,65 +231,49 @@ void CheckSync(const FrameContext& c) {
     const bool mi = (c.in.csdw & (1u << 28)) != 0, ma = (c.in.csdw & (1u << 29)) != 0;
     if (rec->high == exp.high && rec->low == exp.low) {
         if (first && !mi)
-            c.Add(95, PcmFamily::MiBit,
-                  FindingText("Error 95: at frame %d: Sync pattern found at begin of packet data but Channel "
-                                   "Spec's MI bit is not set \r\n", c.frame));
+            c.Add(Finding::PcmSyncFoundMiClear, c.frame);
         return;
     }
     const auto tmats = static_cast<unsigned>(r.SyncPattern & r.SyncMask);
     const bool unpacked24 = r.SyncPatternLength == 24 && !c.layout.packed;
-    FindingText text;
     if (r.SyncPatternLength == 24 && c.layout.packed) {
-        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%02x, TMATS "
-                                "info is %x \r\n", c.frame, static_cast<unsigned>(rec->high),
-                                static_cast<unsigned>(rec->low), tmats);
+        c.Add(Finding::PcmSyncMismatch24, c.frame, static_cast<unsigned>(rec->high), static_cast<unsigned>(rec->low),
+              tmats);
     } else if (!c.layout.packed || unpacked24) {
         const uint64_t v = (rec->high << std::min<int64_t>(r.SyncPatternLength / 2, 63)) | rec->low;
         const uint64_t shown = r.SyncPatternLength / 2 >= 32 ? rec->low : v;
-        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %x, TMATS info "
-                                "is %x \r\n", c.frame, static_cast<unsigned>(shown & 0xFFFFFFFFu), tmats);
+        c.Add(Finding::PcmSyncMismatchUnpacked, c.frame, static_cast<unsigned>(shown & 0xFFFFFFFFu), tmats);
     } else {
-        text = FindingText("Error 90: at frame %d: Sync pattern does not match, recorded is %04x%04x, TMATS "
-                                "info is %x \r\n", c.frame, static_cast<unsigned>(rec->high),
-                                static_cast<unsigned>(rec->low), tmats);
+        c.Add(Finding::PcmSyncMismatchPacked, c.frame, static_cast<unsigned>(rec->high),
+              static_cast<unsigned>(rec->low), tmats);
     }
-    c.Add(90, PcmFamily::Sync, text);
-    if (first && mi)
-        c.Add(91, PcmFamily::MiBit, FindingText("Error 91: at frame %d: Sync pattern does not match but "
-                                                     "Channel Spec's MI bit is set \r\n", c.frame));
-    if (first && ma)
-        c.Add(92, PcmFamily::MaBit, FindingText("Error 92: at frame %d: Sync pattern does not match but "
-                                                     "Channel Spec's MA bit is set \r\n", c.frame));
-    if (((c.status >> 12) & 3) == 3)
-        c.Add(93, PcmFamily::MajorLock, FindingText("Error 93: at frame %d: Sync pattern does not match but "
-                                                         "IPH's Major Lock Status is InLock \r\n", c.frame));
-    if (c.MinorInLock())
-        c.Add(94, PcmFamily::MinorLock, FindingText("Error 94: at frame %d: Sync pattern does not match but "
-                                                         "IPH's Minor Lock Status is InLock \r\n", c.frame));
+    if (first && mi) c.Add(Finding::PcmSyncMismatchMiSet, c.frame);
+    if (first && ma) c.Add(Finding::PcmSyncMismatchMaSet, c.frame);
+    if (((c.status >> 12) & 3) == 3) c.Add(Finding::PcmSyncMismatchMajorInLock, c.frame);
+    if (c.MinorInLock()) c.Add(Finding::PcmSyncMismatchMinorInLock, c.frame);
 }
 
 void CheckLockStatus(const FrameContext& c) {
-    if (((c.status >> 12) & 3) == 1)
-        c.Add(99, PcmFamily::MajorLock,
-              FindingText("Error 99: at frame %d: IPH's Major Lock Status is Reserved \r\n", c.frame));
-    if (((c.status >> 14) & 3) <= 1)
-        c.Add(100, PcmFamily::MinorLock,
-              FindingText("Error 100: at frame %d: IPH's Minor Lock Status is Reserved \r\n", c.frame));
+    if (((c.status >> 12) & 3) == 1) c.Add(Finding::PcmMajorLockReserved, c.frame);
+    if (((c.status >> 14) & 3) <= 1) c.Add(Finding::PcmMinorLockReserved, c.frame);
 }
 
-void SequenceFinding(const FrameContext& c, uint32_t first, bool inSequence) {
+// `outOfSequence` and the two findings after it in the list: out of
+// sequence, that with minor lock InLock, in sequence without it.
+constexpr bool FollowedByItsPair(Finding f) {
+    return NumberOf(Next(f, 1)) == NumberOf(f) + 1 && NumberOf(Next(f, 2)) == NumberOf(f) + 2;
+}
+static_assert(FollowedByItsPair(Finding::PcmFidUpAfterEndOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidUpOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidDownAfterEndOutOfSequence) &&
+              FollowedByItsPair(Finding::PcmFidDownOutOfSequence));
+void SequenceFinding(const FrameContext& c, Finding outOfSequence, bool inSequence) {
     const bool inLock = c.MinorInLock();
     if (!inSequence) {
-        c.Add(first, PcmFamily::FrameId,
-              FindingText("Error %u: at frame %d: FID = %d, FID is out of sequence \r\n", first, c.frame, c.fid));
-        if (inLock)
-            c.Add(first + 1, PcmFamily::MinorLock,
-                  FindingText("Error %u: at frame %d: FID = %d, FID is out of sequence but Minor Lock Status "
-                                   "is InLock \r\n", first + 1, c.frame, c.fid));
+        c.Add(outOfSequence, c.frame, c.fid);
+        if (inLock) c.Add(Next(outOfSequence, 1), c.frame, c.fid);
     } else if (!inLock) {
-        c.Add(first + 2, PcmFamily::MinorLock,
-              FindingText("Error %u: at frame %d, FID = %d: FID is in sequence but Minor Lock Status is not "
-                               "InLock \r\n", first + 2, c.frame, c.fid));
+        c.Add(Next(outOfSequence, 2), c.frame, c.fid);
     }
 }
 
@@ -283,18 +284,16 @@ void CheckFrameId(const FrameContext& c, PcmSlotState& state) {
     const bool down = r.IDCDirection == 1;
     const bool out = down ? (fid < end || fid > init) : (fid > end || fid < init);
     if (out) {
-        c.Add(101, PcmFamily::FrameId,
-              FindingText("Error 101: at frame %d: FID = %d, FID is out of bound \r\n", c.frame, fid));
-        if (c.MinorInLock())
-            c.Add(102, PcmFamily::MinorLock,
-                  FindingText("Error 102: at frame %d: FID = %d, FID is out of bound but IPH's Minor Lock "
-                                   "Status is InLock \r\n", c.frame, fid));
+        c.Add(Finding::PcmFidOutOfBound, c.frame, fid);
+        if (c.MinorInLock()) c.Add(Finding::PcmFidOutOfBoundInLock, c.frame, fid);
     }
     if (state.prevFrameId != -1) {
         if (state.prevFrameId == end)
-            SequenceFinding(c, down ? 109 : 103, fid == init);
+            SequenceFinding(c, down ? Finding::PcmFidDownAfterEndOutOfSequence : Finding::PcmFidUpAfterEndOutOfSequence,
+                            fid == init);
         else
-            SequenceFinding(c, down ? 112 : 106, fid == state.prevFrameId + (down ? -1 : 1));
+            SequenceFinding(c, down ? Finding::PcmFidDownOutOfSequence : Finding::PcmFidUpOutOfSequence,
+                            fid == state.prevFrameId + (down ? -1 : 1));
     }
     state.prevFrameId = fid;
 }
@@ -309,26 +308,19 @@ void CheckFrameTime(const FrameContext& c, std::optional<double> t, uint64_t sta
         if (delta < period - tol || delta > period + tol) {
             const double expect = state.prevFrameTime + period;
             const double off = std::fabs(expect - *t);
-            c.Add(withFid ? 115 : 96, PcmFamily::FrameTime,
-                  withFid ? FindingText("Error 115: at frame position %d: Frame ID = %d, Frame Relative Time "
-                                             "Count recorded (%.0f), \r\n  differs from time computed (based on "
-                                             "TMATS info) (%.0f), delta = (%.0f) (all expressed in 10th of "
-                                             "microsecond) \r\n", c.frame, c.fid, *t, expect, off)
-                          : FindingText("Error 96: at frame position %d: Frame Relative Time Count recorded "
-                                             "(%.0f), \r\n  differs from time computed (based on TMATS info) (%.0f) "
-                                             ", delta = (%.0f) (all expressed in 10th of microsecond) \r\n",
-                                             c.frame, *t, expect, off));
+            if (withFid)
+                c.Add(Finding::PcmFidFrameTimeDiffers, c.frame, c.fid, *t, expect, off);
+            else
+                c.Add(Finding::PcmFrameTimeDiffers, c.frame, *t, expect, off);
         }
     }
     state.prevFrameTime = t ? *t : -1.0;
     if (t) {
         const unsigned high = static_cast<unsigned>((stamp >> 48) & 0xFFFF);
-        if (high != 0)
-            c.Add(withFid ? 116 : 97, PcmFamily::FrameTime,
-                  withFid ? FindingText("Error 116: at frame %d: FID = %d, Bits 31-16 of MSLW IntraPacket "
-                                             "TimeStamp are not zero filled = 0x%04x \r\n", c.frame, c.fid, high)
-                          : FindingText("Error 97: at frame %d: Bits 31-16 of MSLW IntraPacket TimeStamp are "
-                                             "not zero filled = 0x%04x \r\n", c.frame, high));
+        if (high != 0 && withFid)
+            c.Add(Finding::PcmFidStampHighNotZero, c.frame, c.fid, high);
+        else if (high != 0)
+            c.Add(Finding::PcmStampHighNotZero, c.frame, high);
     }
 }
 
@@ -347,14 +339,11 @@ void CheckSimulated(const FrameContext& c, PcmSlotState& state) {
         if (state.prevSimValue == 0xFFFF) state.prevSimValue = -1;
         if (hasFid && k == r.FrameIDPosition - 1) continue;
         const int32_t expect = state.prevSimValue + 1;
-        if (*w != expect)
-            c.Add(hasFid ? 117 : 98, PcmFamily::SimData,
-                  hasFid ? FindingText("Error 117: at frame %d: FID = %d, Simulated value is out of order, "
-                                            "recorded is %x, computed is %x \r\n", c.frame, c.fid,
-                                            static_cast<unsigned>(*w), static_cast<unsigned>(expect))
-                         : FindingText("Error 98: at frame %d: Simulated value is out of order, recorded is "
-                                            "%x, computed is %x \r\n", c.frame, static_cast<unsigned>(*w),
-                                            static_cast<unsigned>(expect)));
+        if (*w != expect && hasFid)
+            c.Add(Finding::PcmFidSimulatedOutOfOrder, c.frame, c.fid, static_cast<unsigned>(*w),
+                  static_cast<unsigned>(expect));
+        else if (*w != expect)
+            c.Add(Finding::PcmSimulatedOutOfOrder, c.frame, static_cast<unsigned>(*w), static_cast<unsigned>(expect));
         state.prevSimValue = *w;
     }
 }
@@ -434,9 +423,7 @@ std::vector<PcmFinding> WalkPcmFrames(const PcmBodyInput& in, PcmSlotState& stat
         const double d = *lastT - *firstT;
         const double span = d / (frame - 1) + d;
         if (span > 1000000.0)
-            out.push_back({118, PcmFamily::Span,
-                           FindingText("Error 118: Packet contains more than 100 milliseconds worth of data "
-                                            "(%20d milsec) \r\n", platform::TruncateToInt32(span * 0.0001))});
+            out.push_back(MakePcmFinding(Finding::PcmSpanOver100Ms, platform::TruncateToInt32(span * 0.0001)));
     }
     return out;
 }

@@ -1,10 +1,13 @@
 #pragma once
 // Every error number the engine knows: who raises it, whether it is
 // counted, and which form counter, per-channel category and detail count
-// it feeds. Row i describes error number i + 1.
+// it feeds. Row i describes error number i + 1. Made from
+// findings/findings.def, which also holds the texts.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "engine/findings/finding_limit.h"
 
 namespace vexa {
 
@@ -104,6 +107,8 @@ struct ErrorInfo {
     Category category = Category::None;
     Detail detail = Detail::None;
     int8_t busIndex = -1;  // index into bus1553ErrorCounts, -1 none
+
+    bool operator==(const ErrorInfo&) const = default;
 };
 
 namespace catalogue_detail {
@@ -116,188 +121,24 @@ using D = Detail;
 constexpr ErrorInfo Row(uint16_t n, O o, S s, C c, F f, K k, D d, int b) {
     return ErrorInfo{n, o, s, c, f, k, d, static_cast<int8_t>(b)};
 }
+constexpr S StatusOf(FindingLimit limit) { return limit == FindingLimit::Uncounted ? S::WrittenUncounted : S::Counted; }
 }  // namespace catalogue_detail
 
+// The rows are made from the findings list. A number's texts must give the
+// same row: one that disagrees clears the number, which RowsInOrder refuses.
 inline constexpr std::array<ErrorInfo, kErrorNumbers> kErrorCatalogue = [] {
     using namespace catalogue_detail;
-    return std::array<ErrorInfo, kErrorNumbers>{{
-    Row(  1, O::Header, S::Counted, C::dataChecksumErrors, F::Direct, K::chanDataChecksumErrors, D::None, -1),
-    Row(  2, O::Header, S::Counted, C::dataChecksumErrors, F::Direct, K::chanDataChecksumErrors, D::None, -1),
-    Row(  3, O::Header, S::Counted, C::dataChecksumErrors, F::Direct, K::chanDataChecksumErrors, D::None, -1),
-    Row(  4, O::Header, S::Counted, C::hdrChecksumErrors, F::Direct, K::chanHdrChecksumErrors, D::None, -1),
-    Row(  5, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(  6, O::Header, S::Counted, C::hdrChecksumErrors, F::Direct, K::chanHdrChecksumErrors, D::None, -1),
-    Row(  7, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row(  8, O::DataWord, S::Counted, C::timeErrors, F::Direct, K::chanRtcErrors, D::None, -1),
-    Row(  9, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 10, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 11, O::Bus1553Body, S::Counted, C::invalidTimeErrors, F::OncePerPacket, K::chanTimeErrors, D::None, -1),
-    Row( 12, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 13, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 14, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 15, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 16, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 17, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 18, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 19, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 20, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 21, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 22, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 23, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 24, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 25, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 26, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 27, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 28, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 29, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row( 30, O::StreamIndex, S::Counted, C::invalidTimeErrors, F::Direct, K::None, D::None, -1),
-    Row( 31, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::None, D::None, -1),
-    Row( 32, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::None, D::None, -1),
-    Row( 33, O::StreamIndex, S::Counted, C::packetLenErrors, F::Direct, K::None, D::None, -1),
-    Row( 34, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 35, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 36, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 37, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 38, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 39, O::Framing, S::Counted, C::syncErrors, F::Direct, K::chanSyncErrors, D::None, -1),
-    Row( 40, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 41, O::Header, S::Counted, C::sequenceErrors, F::Direct, K::chanSequenceErrors, D::None, -1),
-    Row( 42, O::Header, S::Counted, C::sequenceErrors, F::Direct, K::chanSequenceErrors, D::None, -1),
-    Row( 43, O::Framing, S::Counted, C::packetLenErrors, F::Direct, K::chanPacketLenErrors, D::None, -1),
-    Row( 44, O::Header, S::Counted, C::packetLenErrors, F::Direct, K::chanPacketLenErrors, D::None, -1),
-    Row( 45, O::Header, S::Counted, C::packetLenErrors, F::Direct, K::chanPacketLenErrors, D::None, -1),
-    Row( 46, O::Header, S::Counted, C::dataLenErrors, F::Direct, K::chanDataLenErrors, D::None, -1),
-    Row( 47, O::Header, S::Counted, C::dataLenErrors, F::Direct, K::chanDataLenErrors, D::None, -1),
-    Row( 48, O::Header, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 49, O::Header, S::Counted, C::overflowErrors, F::Direct, K::chanOverflowErrors, D::None, -1),
-    Row( 50, O::Header, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 51, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 52, O::Header, S::Counted, C::timeErrors, F::Direct, K::chanRtcErrors, D::None, -1),
-    Row( 53, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 54, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 55, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 56, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 57, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 58, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 59, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 60, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 61, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 62, O::DataWord, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row( 63, O::DataWord, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMsgCountErrors, -1),
-    Row( 64, O::DataWord, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMsgCountErrors, -1),
-    Row( 65, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 66, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 67, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 68, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 69, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 70, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 71, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 72, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 73, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 74, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 75, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 76, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 77, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 78, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 79, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 80, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 81, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 82, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 83, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 84, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 85, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 86, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 87, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 88, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 89, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row( 90, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanPcmSyncErrors, -1),
-    Row( 91, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanPcmMinorSyncBitErrors, -1),
-    Row( 92, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanPcmMajorSyncBitErrors, -1),
-    Row( 93, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMajorLockErrors, -1),
-    Row( 94, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row( 95, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanPcmMinorSyncBitErrors, -1),
-    Row( 96, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanTimeStampErrors, -1),
-    Row( 97, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanTimeStampErrors, -1),
-    Row( 98, O::PcmBody, S::Counted, C::simDataErrors, F::ThroughTotals, K::chanSimDataErrors, D::None, -1),
-    Row( 99, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMajorLockErrors, -1),
-    Row(100, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(101, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanFrameIdErrors, -1),
-    Row(102, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(103, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanFrameIdErrors, -1),
-    Row(104, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(105, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(106, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanFrameIdErrors, -1),
-    Row(107, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(108, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(109, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanFrameIdErrors, -1),
-    Row(110, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(111, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(112, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanFrameIdErrors, -1),
-    Row(113, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(114, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanMinorLockErrors, -1),
-    Row(115, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanTimeStampErrors, -1),
-    Row(116, O::PcmBody, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanTimeStampErrors, -1),
-    Row(117, O::PcmBody, S::Counted, C::simDataErrors, F::ThroughTotals, K::chanSimDataErrors, D::None, -1),
-    Row(118, O::PcmBody, S::Counted, C::invalidTimeErrors, F::OncePerPacket, K::chanTimeErrors, D::None, -1),
-    Row(119, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 5),
-    Row(120, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 4),
-    Row(121, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 3),
-    Row(122, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 2),
-    Row(123, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 1),
-    Row(124, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::None, 0),
-    Row(125, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanGapTimeErrors, -1),
-    Row(126, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanGapTimeErrors, -1),
-    Row(127, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanByteCountErrors, -1),
-    Row(128, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanByteCountErrors, -1),
-    Row(129, O::Bus1553Body, S::Counted, C::dataErrors, F::ThroughTotals, K::chanPacketDataErrors, D::chanTimeStampErrors, -1),
-    Row(130, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row(131, O::Bus1553Body, S::Counted, C::simDataErrors, F::ThroughTotals, K::chanSimDataErrors, D::None, -1),
-    Row(132, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(133, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(134, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row(135, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(136, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(137, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(138, O::DataWord, S::Counted, C::dataLenErrors, F::Direct, K::chanDataLenErrors, D::None, -1),
-    Row(139, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(140, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(141, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(142, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(143, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(144, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(145, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(146, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(147, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(148, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(149, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(150, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(151, O::Header, S::Counted, C::dataVersionErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(152, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(153, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(154, O::Time, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(155, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(156, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(157, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(158, O::Header, S::Counted, C::packetLenErrors, F::Direct, K::chanPacketLenErrors, D::None, -1),
-    Row(159, O::StreamIndex, S::WrittenUncounted, C::None, F::None, K::None, D::None, -1),
-    Row(160, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(161, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(162, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(163, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(164, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(165, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(166, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(167, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1),
-    Row(168, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(169, O::DataWord, S::Counted, C::invalidTimeErrors, F::Direct, K::chanTimeErrors, D::None, -1),
-    Row(170, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(171, O::DataWord, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(172, O::Bus1553Body, S::WrittenUncounted, C::None, F::None, K::None, D::None, -1),
-    Row(173, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(174, O::Framing, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(175, O::StreamIndex, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    Row(176, O::PreviousPacket, S::Counted, C::consistencyErrors, F::Direct, K::chanConsistencyErrors, D::None, -1),
-    }};
+    std::array<ErrorInfo, kErrorNumbers> rows{};
+    auto put = [&rows](ErrorInfo e) {
+        if (e.number < 1 || e.number > kErrorNumbers) return;
+        ErrorInfo& row = rows[e.number - 1u];
+        row = row.number == 0 || row == e ? e : ErrorInfo{.number = 0xFFFF};
+    };
+#define FINDING(name, number, family, limit, counter, feed, category, detail, bus, text) \
+    put(Row(number, O::family, StatusOf(FindingLimit::limit), C::counter, F::feed, K::category, D::detail, bus));
+#define NOT_RAISED(number) put(Row(number, O::None, S::NeverRaised, C::None, F::None, K::None, D::None, -1));
+#include "engine/findings/findings.def"
+    return rows;
 }();
 
 namespace catalogue_detail {

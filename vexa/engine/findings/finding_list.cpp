@@ -1,10 +1,12 @@
 #include "engine/findings/finding_list.h"
 
+#include "engine/findings/raise.h"
+
 namespace vexa {
 
 int RaiseFindings(ErrorAccounting& errors, int slot, const FindingList& findings, std::string& out) {
-    for (const Finding& f : findings)
-        if (errors.RaiseFinding(slot, f.number)) f.text.AppendTo(out);
+    for (const FoundFinding& f : findings)
+        if (Admit(errors, slot, f.id)) f.text.AppendTo(out);
     return static_cast<int>(findings.size());
 }
 

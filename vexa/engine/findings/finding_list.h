@@ -1,6 +1,6 @@
 #pragma once
-// Findings as the pure checks return them: numbers with their texts' formats
-// and values, in the order found. The section raising them decides what is
+// Findings as the pure checks return them: which finding, with its text's
+// values, in the order found. The section raising them decides what is
 // counted and written; a text is made only when written.
 #include <cstdint>
 #include <string>
@@ -8,22 +8,24 @@
 
 #include "engine/findings/error_accounting.h"
 #include "engine/findings/finding_text.h"
+#include "engine/findings/findings.h"
 
 namespace vexa {
 
-struct Finding {
+struct FoundFinding {
+    Finding id{};
     uint32_t number = 0;
-    FindingText text;  // complete, with its CR LF
+    FindingText text;  // its whole line, with its CR LF
 };
-using FindingList = std::vector<Finding>;
+using FindingList = std::vector<FoundFinding>;
 
 template <class... V>
-void AddFinding(FindingList& out, uint32_t number, const char* format, V... values) {
-    out.push_back({number, FindingText(format, values...)});
+void AddFinding(FindingList& out, Finding f, V... values) {
+    out.push_back({f, NumberOf(f), FindingText(RowOf(f).line, values...)});
 }
 
-// Raises each finding in order through the catalogue's counting and appends
-// the texts that "MaxLog" still allows. Returns how many were raised.
+// Raises each finding in order through its row's counting and appends the
+// texts that its limit still allows. Returns how many were raised.
 int RaiseFindings(ErrorAccounting& errors, int slot, const FindingList& findings, std::string& out);
 
 }  // namespace vexa

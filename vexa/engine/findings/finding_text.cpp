@@ -13,6 +13,40 @@ constexpr const char* kRealConversions = "fFeEgGaA";
 
 bool OneOf(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
+// The integer conversions the findings use ("%d", "%04x", "%3d", "%-5u"):
+// flags 0 and -, a width, no precision, d, i, u, x or X. Made here, as
+// printf would, because a faulty recording writes millions of them; false
+// for any other spec, which printf then makes.
+bool AppendPlainInteger(std::string& out, const char* spec, bool negative, unsigned long long magnitude) {
+    const char* q = spec + 1;
+    bool left = false, zeros = false;
+    for (; *q == '-' || *q == '0'; ++q) (*q == '-' ? left : zeros) = true;
+    int width = 0;
+    for (; *q >= '0' && *q <= '9'; ++q) {
+        width = width * 10 + (*q - '0');
+        if (width > 64) return false;
+    }
+    while (*q == 'l') ++q;
+    const char conversion = *q;
+    if (!OneOf(conversion, "diuxX") || q[1] != '\0') return false;
+    const unsigned base = conversion == 'x' || conversion == 'X' ? 16 : 10;
+    const char* digitSet = conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    std::array<char, 24> digits{};
+    std::size_t n = 0;
+    do {
+        digits[digits.size() - ++n] = digitSet[magnitude % base];
+        magnitude /= base;
+    } while (magnitude != 0);
+    const std::size_t used = n + (negative ? 1 : 0);
+    const std::size_t pad = static_cast<std::size_t>(width) > used ? static_cast<std::size_t>(width) - used : 0;
+    if (!left && !zeros) out.append(pad, ' ');
+    if (negative) out += '-';
+    if (!left && zeros) out.append(pad, '0');
+    out.append(digits.data() + digits.size() - n, n);
+    if (left) out.append(pad, ' ');
+    return true;
+}
+
 }  // namespace
 
 long long FindingText::AsSigned(std::size_t i) const {
@@ -48,13 +82,23 @@ void FindingText::AppendValue(std::string& out, std::size_t i, const char* spec,
     } else if (OneOf(conversion, kRealConversions)) {
         platform::AppendFormat(out, spec, AsReal(i));
     } else if (conversion == 'd' || conversion == 'i' || conversion == 'c') {
-        if (longs >= 2) platform::AppendFormat(out, spec, AsSigned(i));
-        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<long>(AsSigned(i)));
-        else platform::AppendFormat(out, spec, static_cast<int>(AsSigned(i)));
+        const long long v = longs >= 2 ? AsSigned(i)
+                            : longs == 1 ? static_cast<long>(AsSigned(i))
+                                         : static_cast<int>(AsSigned(i));
+        const unsigned long long magnitude =
+            v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        if (AppendPlainInteger(out, spec, v < 0, magnitude)) return;
+        if (longs >= 2) platform::AppendFormat(out, spec, v);
+        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<long>(v));
+        else platform::AppendFormat(out, spec, static_cast<int>(v));
     } else {
-        if (longs >= 2) platform::AppendFormat(out, spec, AsUnsigned(i));
-        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<unsigned long>(AsUnsigned(i)));
-        else platform::AppendFormat(out, spec, static_cast<unsigned>(AsUnsigned(i)));
+        const unsigned long long v = longs >= 2   ? AsUnsigned(i)
+                                     : longs == 1 ? static_cast<unsigned long>(AsUnsigned(i))
+                                                  : static_cast<unsigned>(AsUnsigned(i));
+        if (AppendPlainInteger(out, spec, false, v)) return;
+        if (longs >= 2) platform::AppendFormat(out, spec, v);
+        else if (longs == 1) platform::AppendFormat(out, spec, static_cast<unsigned long>(v));
+        else platform::AppendFormat(out, spec, static_cast<unsigned>(v));
     }
 }
 #pragma GCC diagnostic pop

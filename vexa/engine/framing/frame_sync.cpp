@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/format.h"
+#include "engine/findings/raise.h"
 #include "engine/framing/frame.h"
 #include "engine/header/header_checksum.h"
 
@@ -54,10 +55,10 @@ int Frame::SyncSearchSlot(uint32_t pos) {
 
 bool Frame::OpenSyncSearch(uint32_t pos, int slot, bool& owed) {
     owed = false;
-    if (ch10::ReadLe16(data_ + pos) == ch10::kPacketSync || !run_.errors.RaiseFinding(slot, 39)) return true;
-    std::string text =
-        platform::Format("Error 39: Expected start of packet sync pattern not found at offset 0x%x, ",
-                         static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu));
+    std::string text;
+    if (ch10::ReadLe16(data_ + pos) == ch10::kPacketSync ||
+        !Raise({run_.errors, slot, text}, Finding::SyncNotFound, static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu)))
+        return true;
     if (!run_.WriteLogLine(text)) return false;
     owed = true;
     return true;
@@ -97,18 +98,15 @@ bool Frame::ReportSkippedCandidate(const uint8_t* h, int slot, bool oversized, b
     const uint32_t packetLength = ch10::ReadLe32(h + 4);
     const uint32_t dataLength = ch10::ReadLe32(h + 8);
     if (oversized || static_cast<uint64_t>(packetLength) < static_cast<uint64_t>(dataLength) + 24) {
-        if (errors.RaiseFinding(slot, 43)) {
-            std::string text = platform::Format(
-                "Error 43: Found packet with channel ID of %d, at offset 0x%" PRIx64
-                ", with invalid Packet Length of %d, packet is skipped.\r\n",
-                static_cast<int>(id), packetOffset_ - 1, static_cast<int>(packetLength));
+        if (std::string text; Raise({errors, slot, text}, Finding::PacketLengthInvalidSkipped, static_cast<int>(id),
+                                    packetOffset_ - 1, static_cast<int>(packetLength))) {
             if (!run_.WriteLogLine(text)) return false;
         }
     } else if (checksumMessage) {
         if (!run_.WriteLogLine(checksumText_.Str())) return false;
         // Error 4 was numbered when the checksum was compared, for every
         // candidate; the form counts only a written one of interest.
-        errors.TallyFinding(slot, 4);
+        errors.TallyFinding(slot, NumberOf(Finding::HeaderChecksumInvalid));
     }
     return true;
 }
@@ -116,7 +114,7 @@ bool Frame::ReportSkippedCandidate(const uint8_t* h, int slot, bool oversized, b
 bool Frame::CloseSyncSearch(int slot) {
     // The resynchronisation line that ends an Error 39 counts on the form as
     // a header checksum error, without a number of its own.
-    run_.errors.TallyFinding(slot, 4);
+    run_.errors.TallyFinding(slot, NumberOf(Finding::HeaderChecksumInvalid));
     std::string text = platform::Format("found next sync pattern at offset 0x%x%s",
                                         static_cast<unsigned>(packetOffset_ & 0xFFFFFFFFu),
                                         packetOffset_ % 4 != 0 ? ", not a 4 byte boundary!\r\n" : "\r\n");

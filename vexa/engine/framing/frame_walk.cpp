@@ -2,6 +2,7 @@
 // group, the check sections' rows stage by stage, the listing step and the
 // end-of-packet stores.
 #include "ch10/packet_view.h"
+#include "engine/findings/raise.h"
 #include "engine/framing/frame.h"
 
 namespace vexa {
@@ -20,7 +21,7 @@ bool Frame::TakeSlot(const ch10::PacketHeader& header) {
         channelTable_[static_cast<std::size_t>(slot)] = header.channelId;
         slotOfChannel_[header.channelId] = static_cast<int16_t>(slot);
         channelSlot_ = slot;
-        if (run_.errors.RaiseFinding(slot, 174)) packetFindings_ += "Error 174: Channel ID not defined in TMATS\r\n";
+        Raise({run_.errors, slot, packetFindings_}, Finding::ChannelNotDefinedInTmats);
     }
 
     channelGroup_ = GroupOfSlot(channelSlot_);

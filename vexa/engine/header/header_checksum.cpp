@@ -3,6 +3,7 @@
 #include <cinttypes>
 
 #include "ch10/packet_header.h"
+#include "engine/findings/raise.h"
 
 namespace vexa {
 
@@ -15,10 +16,8 @@ int CheckHeaderChecksum(const uint8_t* header, FindingText& text, int slot, uint
     // The number counts for every candidate that fails here; its form counts
     // follow (TallyFinding) only for a candidate of interest whose line is
     // written, so the two steps are apart.
-    if (errors.CountError(slot, 4)) {
-        text = FindingText("Error 4: Found packet with channel ID of %d, at offset 0x%" PRIx64
-                           ", with invalid Header Checksum, recorded is 0x%04x, computed is 0x%04x, packet is "
-                           "skipped.\r\n",
+    if (Admit(errors, slot, Finding::HeaderChecksumInvalid)) {
+        text = FindingText(RowOf(Finding::HeaderChecksumInvalid).line,
                            static_cast<int>(ch10::ReadLe16(header + 2)), packetOffset, static_cast<unsigned>(recorded),
                            static_cast<unsigned>(computed));
     }

@@ -28,7 +28,7 @@ std::vector<IndexFinding> ApplyIndexPacket(RecordingIndexState& s, const ch10::P
 
     if (backPointer) {
         if (!s.prevRootIndexOffset) {
-            if (*backPointer != packetOffset) findings.push_back({155, 0});
+            if (*backPointer != packetOffset) findings.push_back({Finding::RootIndexNotSelf, 0});
         } else if (*backPointer != *s.prevRootIndexOffset) {
             // A pointer to an older root is a new branch of the chain: the
             // roots after it are forgotten.
@@ -40,24 +40,24 @@ std::vector<IndexFinding> ApplyIndexPacket(RecordingIndexState& s, const ch10::P
                     break;
                 }
             }
-            if (!matched) findings.push_back({156, 0});
+            if (!matched) findings.push_back({Finding::RootIndexNotPrevious, 0});
         }
     }
 
     const uint32_t entryCount = csdw & 0xFFFF;
     if (entryCount == 0) {
-        findings.push_back({162, entryCount});
+        findings.push_back({Finding::RootIndexEntryCount, entryCount});
     } else {
         // Signed: a data length under 12 is a wrong size, never a huge one.
         int64_t size = static_cast<int64_t>(header.dataLength) - 4;
         if (csdw & 0x40000000u) size -= 8;  // file size present
         const int64_t count = entryCount;
         if (size % count != 0) {
-            findings.push_back({163, 0});
+            findings.push_back({Finding::RootIndexEntriesUneven, 0});
         } else if (csdw & 0x20000000u) {  // index packet data header present
-            if (size / count != 24) findings.push_back({164, 0});
+            if (size / count != 24) findings.push_back({Finding::RootIndexEntryNot24, 0});
         } else if (size / count != 16) {
-            findings.push_back({165, 0});
+            findings.push_back({Finding::RootIndexEntryNot16, 0});
         }
     }
 
@@ -69,11 +69,12 @@ std::vector<IndexFinding> ApplyIndexPacket(RecordingIndexState& s, const ch10::P
     return findings;
 }
 
-std::vector<unsigned> IndexFindingsAtEnd(const RecordingIndexState& s, bool indexEnabled) {
-    std::vector<unsigned> findings;
-    if (s.rootIndexPending) findings.push_back(157);
-    if (indexEnabled && (s.rootIndexCount < 1 || s.nodeIndexCount < 1)) findings.push_back(160);
-    if (!indexEnabled && (s.rootIndexCount > 0 || s.nodeIndexCount > 0)) findings.push_back(166);
+std::vector<Finding> IndexFindingsAtEnd(const RecordingIndexState& s, bool indexEnabled) {
+    std::vector<Finding> findings;
+    if (s.rootIndexPending) findings.push_back(Finding::LastPacketNotRootIndex);
+    if (indexEnabled && (s.rootIndexCount < 1 || s.nodeIndexCount < 1)) findings.push_back(Finding::IndexPacketsMissing);
+    if (!indexEnabled && (s.rootIndexCount > 0 || s.nodeIndexCount > 0))
+        findings.push_back(Finding::IndexNeededForPackets);
     return findings;
 }
 

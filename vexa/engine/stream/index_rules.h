@@ -8,6 +8,7 @@
 
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
+#include "engine/findings/findings.h"
 
 namespace vexa {
 
@@ -25,9 +26,9 @@ struct RecordingIndexState {
     void Reset();
 };
 
-// A root index finding: its number and, for 162, the entry count it names.
+// A root index finding and, for its entry count finding, the count it names.
 struct IndexFinding {
-    unsigned number = 0;
+    Finding finding{};
     uint32_t entryCount = 0;
 };
 
@@ -39,7 +40,7 @@ std::vector<IndexFinding> ApplyIndexPacket(RecordingIndexState& state, const ch1
                                            const ch10::PacketHeader& header, uint64_t packetOffset);
 
 // The end-of-data findings (157, 160, 166), in order.
-std::vector<unsigned> IndexFindingsAtEnd(const RecordingIndexState& state, bool indexEnabled);
+std::vector<Finding> IndexFindingsAtEnd(const RecordingIndexState& state, bool indexEnabled);
 
 // Whether the run-start finding 159 is due.
 inline bool IndexSetupFinding(bool eventsEnabled, bool indexEnabled) { return eventsEnabled && !indexEnabled; }

@@ -6,6 +6,7 @@
 #include "ch10/data_type.h"
 #include "engine/stream/data_type_table.h"
 #include "platform/format.h"
+#include "engine/findings/raise.h"
 #include "engine/output/tmats_content_file.h"
 
 namespace vexa {
@@ -58,8 +59,9 @@ int FileVersionFromSetupByte(uint8_t b) {
     }
 }
 
-void Append(StreamEnv& env, PacketContext& ctx, uint32_t number, const char* text) {
-    if (env.errors.RaiseFinding(ctx.slot, number)) *ctx.findings += text;
+template <class... V>
+void Append(StreamEnv& env, PacketContext& ctx, Finding f, V... values) {
+    Raise({env.errors, ctx.slot, *ctx.findings}, f, values...);
 }
 
 // Codes of one family share a block of eight within 0-127.
@@ -70,16 +72,15 @@ bool SameFamily(int a, int b) { return a >= 0 && a <= 127 && b >= 0 && b <= 127 
 SectionResult CheckStreamStart(StreamRulesState& s, StreamEnv& env, PacketContext& ctx) {
     const ch10::PacketHeader& h = ctx.header;
     if (s.timeChannelSlot == -1 && !ch10::IsComputerGenerated(h.dataType) && h.dataType != ch10::Code(ch10::DataType::TimeF1))
-        Append(env, ctx, 30, "Error 30: Non Computer Generated packet occurs before IRIG packet. \r\n");
+        Append(env, ctx, Finding::NonSetupBeforeTimePacket);
     if (h.dataType != ch10::Code(ch10::DataType::ComputerF1)) return SectionResult::Continue;
 
     if (env.runPacketCount != 1)
-        Append(env, ctx, 31,
-               "Error 31: First data packet is not Computer Generated Data Format 1 Setup Record packet. \r\n");
+        Append(env, ctx, Finding::FirstPacketNotSetupRecord);
     else if (h.channelId != 0)
-        Append(env, ctx, 32, "Error 32: First packet's Channel ID is not 0. \r\n");
+        Append(env, ctx, Finding::FirstPacketChannelNotZero);
     if (h.packetLength > kMaxSetupRecordLength)
-        Append(env, ctx, 33, "Error 33: TMATS packet is more than 134,217,728 bytes. \r\n");
+        Append(env, ctx, Finding::SetupRecordTooLong);
 
     s.fileDataVersion = FileVersionFromSetupByte(static_cast<uint8_t>(ch10::ChannelSpecificWord(ctx.view, h) & 0xFF));
     s.dataTypeRowCount = kDataTypeTableRows;
@@ -90,38 +91,16 @@ SectionResult CheckStreamStart(StreamRulesState& s, StreamEnv& env, PacketContex
     if (!WriteAtOnce(env, platform::Format("IRIG 106 File Data Version :%02d\r\n", s.fileDataVersion)))
         return SectionResult::Fail;
 
-    if (s.tmatsRevision >= 7 && s.fileDataVersion > s.tmatsRevision && env.errors.RaiseFinding(ctx.slot, 80))
-        platform::AppendFormat(*ctx.findings,
-                               "Error 80: Computer generated format 1 IRIG-106 Chapter 10 Data File Version (%02d) is "
-                               "inconsistent with the version in the TMATS (%02d)\r\n",
-                               s.fileDataVersion, s.tmatsRevision);
+    if (s.tmatsRevision >= 7 && s.fileDataVersion > s.tmatsRevision)
+        Append(env, ctx, Finding::FileVersionAfterTmats, s.fileDataVersion, s.tmatsRevision);
     return SectionResult::Continue;
 }
 
 SectionResult CheckRecordingIndexPacket(StreamRulesState& s, StreamEnv& env, PacketContext& ctx) {
     if (ctx.header.dataType != ch10::Code(ch10::DataType::ComputerF3)) return SectionResult::Continue;
-    for (const IndexFinding& f : ApplyIndexPacket(s.index, ctx.view, ctx.header, ctx.packetOffset)) {
-        if (!env.errors.RaiseFinding(ctx.slot, f.number)) continue;
-        std::string& text = *ctx.findings;
-        switch (f.number) {
-            case 155: text += "Error 155: The first computer generated root index packet does not point to itself. \r\n"; break;
-            case 156:
-                text += "Error 156: This computer generated root index packet does not point to the previous root "
-                        "index packet. \r\n";
-                break;
-            case 162:
-                platform::AppendFormat(
-                    text, "Error 162: This computer generated root index packet has Invalid Index Entry Count '%d'. \r\n",
-                    static_cast<int>(f.entryCount));
-                break;
-            case 163:
-                text += "Error 163: The total size of Root Index Data Entries is not divisible by Index Entry Count "
-                        "evenly. \r\n";
-                break;
-            case 164: text += "Error 164: Root Index Data Entry size does not equal to 24 while IPDH flag is enabled. \r\n"; break;
-            default: text += "Error 165: Root Index Data Entry size does not equal to 16 while IPDH flag is disabled. \r\n"; break;
-        }
-    }
+    // Only the entry count finding's text takes a value; the others ignore it.
+    for (const IndexFinding& f : ApplyIndexPacket(s.index, ctx.view, ctx.header, ctx.packetOffset))
+        Raise({env.errors, ctx.slot, *ctx.findings}, f.finding, static_cast<int>(f.entryCount));
     return SectionResult::Continue;
 }
 
@@ -140,7 +119,7 @@ void NameDataType(StreamRulesState& s, StreamEnv& env, PacketContext& ctx, SlotS
         s.currentDataTypeName = row->name;
     } else {
         s.currentDataTypeName = DataTypeTable[kUndefinedDataTypeRow].name;
-        Append(env, ctx, 34, "Error 34: Data type is undefined\r\n");
+        Append(env, ctx, Finding::DataTypeUndefined);
     }
 
     if (slot.firstSeenText.empty()) {
@@ -154,17 +133,11 @@ void NameDataType(StreamRulesState& s, StreamEnv& env, PacketContext& ctx, SlotS
 void CheckTmatsEntry(const StreamRulesState& s, StreamEnv& env, PacketContext& ctx, const TmatsChannelEntry& entry) {
     const ch10::PacketHeader& h = ctx.header;
     if (entry.dataType == h.dataType) {
-        if (entry.enable == 0 && ctx.ofInterest && env.errors.RaiseFinding(ctx.slot, 35))
-            platform::AppendFormat(*ctx.findings,
-                                   "Error 35: Found packet on channel ID %d of Data Type %d but described in TMATS "
-                                   "packet as Disabled. \r\n",
-                                   h.channelId, h.dataType);
-    } else if (ctx.ofInterest && !SameFamily(entry.dataType, h.dataType) && env.errors.RaiseFinding(ctx.slot, 36)) {
-        platform::AppendFormat(*ctx.findings,
-                               "Error 36: TMATS info indicates channel ID %d is of Data Type %d (%s) but Packet "
-                               "Header indicates Data Type is %d (%s). \r\n",
-                               h.channelId, entry.dataType, LookupDataTypeName(entry.dataType), h.dataType,
-                               s.currentDataTypeName.c_str());
+        if (entry.enable == 0 && ctx.ofInterest)
+            Append(env, ctx, Finding::ChannelDisabledInTmats, h.channelId, h.dataType);
+    } else if (ctx.ofInterest && !SameFamily(entry.dataType, h.dataType)) {
+        Append(env, ctx, Finding::DataTypeDiffersFromTmats, h.channelId, entry.dataType,
+               LookupDataTypeName(entry.dataType), h.dataType, s.currentDataTypeName.c_str());
     }
 }
 
@@ -197,21 +170,16 @@ SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketC
     NameDataType(s, env, ctx, slot);
 
     if (ch10::IsComputerGenerated(h.dataType) && s.tmatsRevision < 11 && h.channelId != 0)
-        Append(env, ctx, 173, "Error 173: Channel ID should be 0 for Computer Generated Data Types\r\n");
+        Append(env, ctx, Finding::SetupChannelNotZero);
 
     const TmatsChannelEntry* entry = env.tmats.Find(h.channelId);
     if (entry) CheckTmatsEntry(s, env, ctx, *entry);
 
-    if (h.dataType == ch10::Code(ch10::DataType::ImageF7)) Append(env, ctx, 175, "Error 175: Packet Data type is Reserved\r\n");
+    if (h.dataType == ch10::Code(ch10::DataType::ImageF7)) Append(env, ctx, Finding::DataTypeReserved);
 
-    // Counted for every such packet, written once per channel.
-    if (!entry && env.runPacketCount != 1 && !ch10::IsComputerGenerated(h.dataType) && ctx.ofInterest &&
-        env.errors.RaiseFinding(ctx.slot, 37) &&
-        env.errors.errorTable[static_cast<std::size_t>(ctx.slot)][37] < 2)
-        platform::AppendFormat(*ctx.findings,
-                               "Error 37: Found packet on channel ID %d of Data Type %d but not described in TMATS "
-                               "packet. \r\n",
-                               h.channelId, h.dataType);
+    // Counted for every such packet, written once per channel (its row's limit).
+    if (!entry && env.runPacketCount != 1 && !ch10::IsComputerGenerated(h.dataType) && ctx.ofInterest)
+        Append(env, ctx, Finding::ChannelNotInTmats, h.channelId, h.dataType);
 
     std::string& rtcText = slot.firstRtcText.empty() ? slot.firstRtcText : slot.lastRtcText;
     rtcText.clear();
@@ -223,8 +191,7 @@ SectionResult CheckDataTypeAndTmats(StreamRulesState& s, StreamEnv& env, PacketC
     AddLengths(s, env, h, slot);
 
     if (h.dataType == ch10::Code(ch10::DataType::ComputerF1) && s.timeChannelSlot > 0 && SelectedOrAll(env, h.channelId))
-        Append(env, ctx, 38,
-               "Error 38: This Computer Generated (TMATS/Setup Record) packet comes in after the Time Packet. \r\n");
+        Append(env, ctx, Finding::SetupRecordAfterTimePacket);
     return SectionResult::Continue;
 }
 
@@ -283,22 +250,15 @@ void ShowDataTypeText(StreamRulesState& s, const StreamEnv& env, const PacketCon
 bool IndexSetup(StreamRulesState& s, StreamEnv& env) {
     s.index.Reset();
     if (!IndexSetupFinding(env.tmats.eventsEnabled, env.tmats.indexEnabled)) return true;
-    return WriteAtOnce(env, "Error 159: Recording Index needs to be enabled when Recording Events is enabled. \r\n");
+    std::string text;
+    Raise({env.errors, -1, text}, Finding::IndexNeededForEvents);
+    return WriteAtOnce(env, text);
 }
 
 bool IndexAtEnd(StreamRulesState& s, StreamEnv& env, int lastSlot) {
-    for (unsigned number : IndexFindingsAtEnd(s.index, env.tmats.indexEnabled)) {
-        if (!env.errors.RaiseFinding(lastSlot, number)) continue;
-        const char* text = nullptr;
-        switch (number) {
-            case 157: text = "Error 157: The last computer generated packet is not a root index packet. \r\n"; break;
-            case 160:
-                text = "Error 160: At least one Node Index Packet and one Root Index Packet are required when "
-                       "Recording Index is enabled. \r\n";
-                break;
-            default: text = "Error 166: Recording Index needs to be enabled with Index Packet(s). \r\n"; break;
-        }
-        if (!WriteAtOnce(env, text)) return false;
+    for (Finding f : IndexFindingsAtEnd(s.index, env.tmats.indexEnabled)) {
+        std::string text;
+        if (Raise({env.errors, lastSlot, text}, f) && !WriteAtOnce(env, text)) return false;
     }
     return true;
 }

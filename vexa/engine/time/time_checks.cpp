@@ -14,25 +14,25 @@ constexpr uint8_t kTimePacketType = ch10::Code(ch10::DataType::TimeF1);
 int FormatOf(uint32_t csdw) { return static_cast<int>(csdw >> 4 & 0xF); }
 
 template <class... V>
-void Add(FindingList& out, uint32_t number, const char* format, V... values) {
-    AddFinding(out, number, format, values...);
+void Add(FindingList& out, Finding f, V... values) {
+    AddFinding(out, f, values...);
 }
 
 void CheckMonthDayRanges(const TimeFields& f, FindingList& out) {
     if (f.month == 0 || f.month > 12 || f.day == 0 || f.day > 31 || f.hours > 23 || f.minutes > 59 ||
         f.seconds > 59 || f.milliseconds > 990)
-        Add(out, 16, "Error 16: Time in Time Packet is out of range\r\n");
+        Add(out, Finding::DatedTimeOutOfRange);
     const bool shortMonth = f.month == 2 || f.month == 4 || f.month == 6 || f.month == 9 || f.month == 11;
-    if (f.day > 30 && shortMonth) Add(out, 17, "Error 17: Time in Time Packet has invalid date\r\n");
+    if (f.day > 30 && shortMonth) Add(out, Finding::DatedTimeInvalidDate);
     if (f.day > 28 && f.month == 2 && !f.leapYear)
-        Add(out, 18, "Error 18: Time in Time Packet is invalid for non leap year\r\n");
-    if (f.day > 29 && f.month == 2) Add(out, 19, "Error 19: Time in Time Packet has invalid date\r\n");
+        Add(out, Finding::DatedTimeNotLeapYear);
+    if (f.day > 29 && f.month == 2) Add(out, Finding::DatedTimeFebruaryDate);
 }
 
 void CheckDayOfYearRanges(const TimeFields& f, FindingList& out) {
     if (f.day > 366 || f.hours > 23 || f.minutes > 59 || f.seconds > 59 || f.milliseconds > 990)
-        Add(out, 25, "Error 25: Time in Time Packet is out of range\r\n");
-    if (f.day > 365 && !f.leapYear) Add(out, 26, "Error 26: Time in Time Packet invalid for non leap year\r\n");
+        Add(out, Finding::DayTimeOutOfRange);
+    if (f.day > 365 && !f.leapYear) Add(out, Finding::DayTimeNotLeapYear);
 }
 
 // True when this packet's time is not later than the previous one's. A
@@ -104,9 +104,7 @@ RtcStepResult CheckRtcStep(TimeSectionState& s, const RtcStepInput& in) {
         const double difference = current - highest;
         r.rtcDelta = difference;
         if (highest > 0 && highest > current && difference < -kTicksPerSecond)
-            Add(r.findings, 5,
-                "Error 5: current packet's Relative Time Counter of: %.0f, (time diff = %.0f) \r\n"
-                "         is more than one second before previous packet's Relative Time Counter of: %.0f\r\n",
+            Add(r.findings, Finding::RtcMoreThanSecondBack,
                 current, difference, highest);
     }
     if (current > highest) highest = current;
@@ -135,13 +133,12 @@ FindingList CheckTimePacket(const TimePacketInput& in) {
     FindingList out;
     const TimeWords& w = in.words;
     const TimeFields f = DecodeTimeWords(w.csdw, w.word0, w.word1);
-    if (f.format > 5 && f.format < 15) Add(out, 15, "Error 15: Time Packet's Time Format (FMT) is undefined\r\n");
-    if (f.source > 2 && f.source < 15) Add(out, 153, "Error 153: Time Packet's Time Source (SRC) is undefined\r\n");
+    if (f.format > 5 && f.format < 15) Add(out, Finding::TimeFormatUndefined);
+    if (f.source > 2 && f.source < 15) Add(out, Finding::TimeSourceUndefined);
     if ((w.csdw & 0x00000C00u) != 0)
-        Add(out, 152,
-            "Error 152: Time Packet's Reserved bits (11-10) in Date Format (DATE) field are not zero filled \r\n");
+        Add(out, Finding::TimeDateReservedBits);
     if ((w.csdw & 0xFFFFF000u) != 0)
-        Add(out, 154, "Error 154: Time Packet's RESERVED field (31-12) is not zero filled \r\n");
+        Add(out, Finding::TimeReservedField);
     // Without the time words there is no time to judge.
     if (!w.wordsHeld) return out;
     if (f.monthDayForm)
@@ -149,14 +146,14 @@ FindingList CheckTimePacket(const TimePacketInput& in) {
     else
         CheckDayOfYearRanges(f, out);
     if (f.format == 0 && f.milliseconds != 0)
-        Add(out, 27, "Error 27: Time in Time Packet is not on 1 second time mark\r\n");
+        Add(out, Finding::TimeNotOnSecondMark);
     if (f.format == 1 && f.milliseconds % 100 != 0)
-        Add(out, 28, "Error 28: Time in Time Packet is not on 10th second time mark\r\n");
+        Add(out, Finding::TimeNotOnTenthMark);
     // A day-of-year time has no year to order against a dated one.
     const uint32_t previousWord = in.groupRecord.packet.csdw;
     const bool sameForm = (previousWord >> 9 & 1) == (w.csdw >> 9 & 1);
     if (in.channelSeen && FormatOf(previousWord) == f.format && sameForm && TimeNotLater(w, in.groupRecord))
-        Add(out, 51, "Error 51: Time in Time Packet reversed\r\n");
+        Add(out, Finding::TimeReversed);
     return out;
 }
 
@@ -165,8 +162,7 @@ namespace {
 struct Window {
     double spacing;
     bool inclusive;
-    uint32_t number;
-    const char* name;
+    Finding finding;
 };
 
 }  // namespace
@@ -183,7 +179,9 @@ TimePacketRtcResult CheckTimePacketRtc(TimeSectionState& s, const TimePacketRtcI
         return r;
     }
     static constexpr Window kWindows[] = {
-        {10000000.0, true, 12, "IRIG-B"}, {1000000.0, false, 13, "IRIG-A"}, {100000.0, false, 14, "IRIG-G"}};
+        {10000000.0, true, Finding::RtcInvalidIrigB},
+        {1000000.0, false, Finding::RtcInvalidIrigA},
+        {100000.0, false, Finding::RtcInvalidIrigG}};
     const int format = FormatOf(in.words.csdw);
     s.expectedCounter += format <= 2 ? kWindows[format].spacing : s.timeStep;
     s.drift = current - s.expectedCounter;
@@ -196,10 +194,7 @@ TimePacketRtcResult CheckTimePacketRtc(TimeSectionState& s, const TimePacketRtcI
     const double high = previous + w.spacing + tolerance;
     const bool inside = w.inclusive ? (low <= current && current <= high) : (low < current && current < high);
     if (!inside)
-        Add(r.findings, w.number,
-            "Error %u: Time Packet's Relative Time Count invalid for %s, previous packet is %.0f, difference is %.0f "
-            "(in 10th microsec)\r\n",
-            w.number, w.name, previous, current - previous);
+        Add(r.findings, w.finding, previous, current - previous);
     return r;
 }
 
@@ -207,7 +202,7 @@ FindingList CheckRtcReversed(const ch10::PacketHeader& header, const PreviousRec
     FindingList out;
     if (ch10::IsComputerGenerated(header.dataType) || !channelSeen) return out;
     if (previous.header.relativeTime > header.relativeTime)
-        Add(out, 133, "Error 133: Packet's Relative Time Count reversed\r\n");
+        Add(out, Finding::RtcReversed);
     return out;
 }
 

@@ -12,8 +12,8 @@ namespace vexa {
 namespace {
 
 template <class... V>
-void Add(FindingList& out, uint32_t number, const char* format, V... values) {
-    AddFinding(out, number, format, values...);
+void Add(FindingList& out, Finding f, V... values) {
+    AddFinding(out, f, values...);
 }
 
 uint32_t Bits(uint32_t word, int shift, uint32_t mask) { return word >> shift & mask; }
@@ -44,25 +44,25 @@ FindingList CheckPcmWord(uint32_t csdw) {
     const uint32_t major = Bits(csdw, 24, 3);
     const uint32_t minor = Bits(csdw, 26, 3);
     const bool iph = Bits(csdw, 30, 1) != 0;
-    if (mode == 0) Add(out, 53, "Error 53: Channel Spec's Mode does not indicate any Data Mode \r\n");
+    if (mode == 0) Add(out, Finding::PcmNoDataMode);
     if (mode != 0 && (mode & (mode - 1)) != 0)
-        Add(out, 54, "Error 54: Channel Spec's Mode indicate more than one Data Mode \r\n");
+        Add(out, Finding::PcmSeveralDataModes);
     if ((mode & kThroughput) == 0) {
         if (major == 1)
-            Add(out, 55, "Error 55: Channel Spec's Major Lock Status indicates no status (i.e. reserved status) \r\n");
+            Add(out, Finding::PcmMajorLockNoStatus);
         if (minor <= 1)
-            Add(out, 56, "Error 56: Channel Spec's Minor Lock Status indicates no status (i.e. reserved status) \r\n");
+            Add(out, Finding::PcmMinorLockNoStatus);
         if (major == 2)
-            Add(out, 57, "Error 57: Channel Spec's Lock Status indicates Major Frame Check (after losing Lock)\r\n");
+            Add(out, Finding::PcmMajorFrameCheck);
         if (minor == 2)
-            Add(out, 58, "Error 58: Channel Spec's Lock Status indicates Minor Frame Check (after losing Lock)\r\n");
+            Add(out, Finding::PcmMinorFrameCheck);
     }
     if (mode == kThroughput && iph)
-        Add(out, 59, "Error 59: Intra-Packet Header bit is set for Throughput Data Mode\r\n");
+        Add(out, Finding::PcmThroughputWithIph);
     else if (mode == kUnpacked && !iph)
-        Add(out, 60, "Error 60: Intra-Packet Header bit is not set for Unpacked Data Mode\r\n");
+        Add(out, Finding::PcmUnpackedWithoutIph);
     else if (mode == kPacked && !iph)
-        Add(out, 61, "Error 61: Intra-Packet Header bit is not set for Packed Data Mode\r\n");
+        Add(out, Finding::PcmPackedWithoutIph);
     return out;
 }
 
@@ -78,9 +78,7 @@ FindingList CheckBus1553Packet(IntraStampTimes& stamps, const ChannelWordInput& 
     if (count > 0 && (in.header.flags & 0xC0) != 0xC0) {
         const std::optional<uint64_t> first = in.view.U64(static_cast<std::size_t>(at));
         if (first && RtcNotBefore(in.header, *first) == -1)
-            Add(out, 169,
-                "Error 169: The time of the first bus message in a 1553 packet is less than the relative time "
-                "counter in the packet header\r\n");
+            Add(out, Finding::BusFirstMessageBeforeRtc);
     }
     const Bus1553Input bodyIn{.header = in.header, .view = in.view, .csdw = *csdw,
                               .checkSimulated = in.bus1553Body && in.bus1553Body->checkSimulated};
@@ -91,17 +89,17 @@ FindingList CheckBus1553Packet(IntraStampTimes& stamps, const ChannelWordInput& 
         const std::optional<BusMessageHeader> m =
             at < dataEnd + 8 ? ReadBusMessageHeader(in.view, static_cast<std::size_t>(at)) : std::nullopt;
         if (!m) {
-            Add(out, 63, "Error 63: Bus Message Count is greater than actual messages\r\n");
+            Add(out, Finding::BusMessageCountTooHigh);
             beyondData = true;
             break;
         }
         if (RtcIncreasing(stamps, m->stamp, in.slot) == -1)
-            Add(out, 62, "Error 62: Bus message time reversed at message %3d \r\n", static_cast<int>(n));
+            Add(out, Finding::BusMessageTimeReversed, static_cast<int>(n));
         if (in.bus1553Body) Step1553Body(*in.bus1553Body, bodyIn, n - 1, at, *m);
         at += kBusMessageHeaderSize + m->length;
     }
     if (in.bus1553Body) Finish1553Body(*in.bus1553Body, bodyIn);
-    if (beyondData || at != dataEnd) Add(out, 64, "Error 64: Bus Message Count is less than actual messages\r\n");
+    if (beyondData || at != dataEnd) Add(out, Finding::BusMessageCountTooLow);
     return out;
 }
 
@@ -121,24 +119,16 @@ AnalogFields AnalogOf(uint32_t w) {
 void CheckSubchannelWord(const AnalogFields& first, const AnalogFields& previous, const AnalogFields& w, int number,
                          FindingList& out) {
     if (w.same)
-        Add(out, 171,
-            "Error 171: on Sub Channel number %d: SAME has to be zero when SAME of the first channel is zero in "
-            "Channel Spec Word \r\n",
+        Add(out, Finding::AnalogSubSameSet,
             number);
     if (w.mode != first.mode)
-        Add(out, 69,
-            "Error 69: on Sub Channel number %d: (MODE = %d) MODE is not the same as MODE of the first channel in "
-            "Channel Spec Word \r\n",
+        Add(out, Finding::AnalogSubModeDiffers,
             number, static_cast<int>(w.mode));
     if (w.totchanByte != first.totchanByte)
-        Add(out, 70,
-            "Error 70: on Sub Channel number %d: (TOTCHAN = %d) TOTCHAN is not the same as TOTCHAN of the first "
-            "channel in Channel Spec Word \r\n",
+        Add(out, Finding::AnalogSubTotchanDiffers,
             number, static_cast<int>(w.totchanByte));
     if (w.Subchan() < previous.Subchan())
-        Add(out, 71,
-            "Error 71: on Sub Channel number %d: (SUBCHAN = %d) SUBCHAN number is not in ascending order in Channel "
-            "Spec Word \r\n",
+        Add(out, Finding::AnalogSubchanNotAscending,
             number, static_cast<int>(w.subchanByte));
 }
 
@@ -150,7 +140,7 @@ FindingList CheckAnalogWords(const ChannelWordInput& in) {
     if (!csdw) return out;
     const AnalogFields first = AnalogOf(*csdw);
     if (first.same && first.factor != 0)
-        Add(out, 168, "Error 168: The FACTOR bit is not zero when the SAME bit is set \r\n");
+        Add(out, Finding::AnalogFactorWithSame);
     if (first.Totchan() <= 1 || first.same) return out;
     const std::size_t wordAt = ch10::ChannelSpecificWordOffset(in.header);
     AnalogFields last = first;
@@ -165,11 +155,9 @@ FindingList CheckAnalogWords(const ChannelWordInput& in) {
         last = w;
         lastNumber = static_cast<int>(n);
     }
-    if (!factorZero) Add(out, 170, "Error 170: at least one FACTOR to be zero in Channel Spec Word \r\n");
+    if (!factorZero) Add(out, Finding::AnalogNoFactorZero);
     if (last.Totchan() > last.Subchan())
-        Add(out, 72,
-            "Error 72: on Sub Channel number %d: (TOTCHAN = %d, SUBCHAN = %d), number of TOTCHAN is greater than last "
-            "SUBCHAN number in Channel Spec Word \r\n",
+        Add(out, Finding::AnalogTotchanAboveLast,
             lastNumber, static_cast<int>(last.totchanByte), static_cast<int>(last.subchanByte));
     return out;
 }
@@ -184,24 +172,19 @@ FindingList CheckMessageWord(const ChannelWordInput& in) {
         // A first message header marked 0x23 makes an empty complete message legal.
         const std::optional<uint8_t> mark = in.view.U8(ch10::ChannelSpecificWordOffset(in.header) + 6);
         if (mark != uint8_t{0x23})
-            Add(out, 135,
-                "Error 135: TYPE indicates this is Complete Message but COUNTER indicates number of messages is 0 "
-                "\r\n");
+            Add(out, Finding::MessageCompleteCounterZero);
     }
     if (type == 1 && counter != 1)
-        Add(out, 136,
-            "Error 136: TYPE indicates this is beginning of a Segmented Message but COUNTER is not equal to 1 \r\n");
+        Add(out, Finding::MessageStartCounterNotOne);
     if ((type == 2 || type == 3) && counter == 1)
-        Add(out, 137,
-            "Error 137: TYPE indicates this is not the beginning of a long message but COUNTER is equal to 1 \r\n");
+        Add(out, Finding::MessageLaterCounterOne);
     return out;
 }
 
 FindingList CheckArinc429Word(const ch10::PacketHeader& header, uint32_t csdw) {
     FindingList out;
     if (header.dataLength != 8ULL * (csdw & 0xFFFF) + 4)
-        Add(out, 138,
-            "Error 138: Packet's Data length does not match with Message Count in Channel Specific Data Word \r\n");
+        Add(out, Finding::ArincLengthMismatch);
     return out;
 }
 
@@ -209,9 +192,9 @@ FindingList Check1394Word(uint32_t csdw) {
     FindingList out;
     const uint32_t bodyType = Bits(csdw, 29, 7);
     const uint32_t transactions = Bits(csdw, 0, 0xFFFF);
-    if (bodyType > 2) Add(out, 148, "Error 148: Packet Body Type is undefined \r\n");
+    if (bodyType > 2) Add(out, Finding::Ieee1394BodyTypeUndefined);
     if ((bodyType == 0 && transactions != 0) || (bodyType == 1 && transactions != 1))
-        Add(out, 149, "Error 149: Packet Body Type does not agree with Transaction Count \r\n");
+        Add(out, Finding::Ieee1394BodyTypeCount);
     return out;
 }
 
@@ -232,11 +215,11 @@ FindingList CheckEthernetFrames(const ChannelWordInput& in) {
         if (counterStamps) {
             const auto t = static_cast<int64_t>(RtcWordsToUsec(low, high));
             if (t < r || t - 100000 > r)
-                Add(out, 8, "Error 8: Packet's Relative Time Counter deviates from Intra-Packet Time Stamp: %" PRId64 "\r\n",
+                Add(out, Finding::RtcDeviatesFromIntraStamp,
                     t * 10);
         }
-        if (Bits(word, 28, 3) != 0) Add(out, 132, "Error 132: undefined Captured Data Content format\r\n");
-        if (Bits(word, 24, 0xF) > 4) Add(out, 139, "Error 139: invalid Ethernet Speed\r\n");
+        if (Bits(word, 28, 3) != 0) Add(out, Finding::EthernetContentUndefined);
+        if (Bits(word, 24, 0xF) > 4) Add(out, Finding::EthernetSpeedInvalid);
         const uint32_t length = Bits(word, 0, 0x3FFF);
         at += 12 + length + (length & 1);
     }

@@ -17,8 +17,7 @@ struct DiffersRow {
     ch10::DataType firstType;  // the codes firstType..lastType share the row
     ch10::DataType lastType;
     uint32_t mask;
-    uint32_t number;
-    const char* text;
+    Finding finding;
 };
 // The rows in the order they are checked.
 std::span<const DiffersRow> DiffersTable();
