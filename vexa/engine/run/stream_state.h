@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace vexa {
+#include "engine/framing/buffer_sizes.h"
 
-constexpr uint32_t kReadBufferSize = 0xFC000;
-constexpr uint32_t kWorkAreaSize = 0x1F8000;
+namespace vexa {
 
 enum PlayState : int { kValidating = 1, kScanning = 2, kStopping = 3, kIdle = 4 };
 
