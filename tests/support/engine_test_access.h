@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/engine_state.h"
 #include "engine/framing/frame.h"
 #include "engine/run/run_context.h"

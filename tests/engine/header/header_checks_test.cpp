@@ -6,7 +6,7 @@
 
 #include "support/engine_test_access.h"
 #include "tests/engine/check_rig.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "support/engine_rig.h"
 #include "platform/format.h"
 

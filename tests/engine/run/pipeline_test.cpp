@@ -17,7 +17,7 @@
 
 #include "platform/output_file.h"
 #include "support/engine_test_access.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/file_run.h"
 #include "support/engine_rig.h"
 #include "tests/engine/run/fake_input_rig.h"

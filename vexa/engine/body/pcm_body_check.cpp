@@ -7,7 +7,7 @@
 #include "ch10/data_type.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
 

@@ -6,7 +6,7 @@
 
 #include "platform/format.h"
 #include "engine/framing/frame.h"
-#include "engine/header/header_checksum.h"
+#include "engine/framing/header_checksum.h"
 
 namespace vexa {
 

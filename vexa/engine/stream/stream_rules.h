@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ch10/data_type.h"
-#include "engine/run/display_state.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/display_state.h"
+#include "engine/output/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/stream/index_rules.h"
 #include "engine/framing/packet_context.h"

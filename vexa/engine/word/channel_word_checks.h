@@ -12,7 +12,7 @@
 #include "engine/findings/finding_list.h"
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
 
