@@ -15,7 +15,7 @@
 #include "support/ch10_bodies.h"
 #include "support/ch10_fixture.h"
 #include "support/pcm_packet_builder.h"
-#include "engine/body/body_checks.h"
+#include "engine/run/body_checks.h"
 #include "engine/output/run_outputs.h"
 
 namespace {

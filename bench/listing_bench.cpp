@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "support/ch10_fixture.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/output/packet_listing.h"
 #include "engine/output/run_outputs.h"

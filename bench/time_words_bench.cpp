@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/engine_state.h"
 #include "engine/framing/frame.h"
 #include "engine/run/validation_engine.h"

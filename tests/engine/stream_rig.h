@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/engine/check_rig.h"
-#include "engine/run/display_state.h"
+#include "engine/output/display_state.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/run/queue_host.h"
 #include "engine/output/run_outputs.h"

@@ -19,11 +19,24 @@ endif()
 # which only the "*" rows may include. "dir/*" stands for every module under
 # dir.
 #
-# The engine's folders are modules of their own. run/ sits on top and
-# findings/ at the ground; the rest is as the code has it today: the table of
-# check sections (framing/) names the rules, each rules folder holds the
-# section adaptor that calls them with the run's context (run/), and the
-# listings and summaries (output/) carry the 1553 totals (body/).
+# The engine's folders are modules of their own, in one order from top to
+# bottom; each may include only the folders below it:
+#   run       engine, workers, hosts, run context and config, the table of
+#             check sections, the body checks installed for a run
+#   header    header checks
+#   stream    stream, index and data type rules
+#   time      time checks
+#   word      channel word and differs checks, previous packets
+#   output    run outputs, listings, summary, content file, the host's posts
+#             and the form's display
+#   body      PCM and 1553 body checks
+#   framing   frame, sync search with its header checksum, checksums ahead,
+#             packet context
+#   units     time units
+#   findings  catalogue, accounting, finding lists and texts
+# The run hands its context down to the frame and to each section's adaptor
+# (a *_section.cpp beside the rules it calls), so those files, and only
+# those, may also include run/; `handed_the_run` names them.
 set(modules
   "ch10|platform|std"
   "platform|-|os"
@@ -33,14 +46,15 @@ set(modules
   "tessin|quillon ch10 platform|os"
   "sandral|tessin quillon ch10 platform|os"
   "vexa/engine|vexa/engine/* tessin ch10 platform|os"
-  "vexa/engine/run|vexa/engine/framing vexa/engine/stream vexa/engine/body vexa/engine/output vexa/engine/findings tessin ch10 platform|os"
-  "vexa/engine/framing|vexa/engine/run vexa/engine/header vexa/engine/time vexa/engine/word vexa/engine/output vexa/engine/findings tessin ch10 platform|std"
-  "vexa/engine/header|vexa/engine/run vexa/engine/framing vexa/engine/stream vexa/engine/word vexa/engine/findings ch10 platform|std"
-  "vexa/engine/stream|vexa/engine/run vexa/engine/framing vexa/engine/output vexa/engine/findings ch10 platform|std"
-  "vexa/engine/time|vexa/engine/run vexa/engine/framing vexa/engine/word vexa/engine/findings ch10 platform|std"
-  "vexa/engine/word|vexa/engine/run vexa/engine/framing vexa/engine/time vexa/engine/body vexa/engine/findings ch10 platform|std"
-  "vexa/engine/body|vexa/engine/run vexa/engine/word vexa/engine/time vexa/engine/output vexa/engine/findings tessin ch10 platform|std"
-  "vexa/engine/output|vexa/engine/run vexa/engine/framing vexa/engine/stream vexa/engine/body vexa/engine/findings ch10 platform|std"
+  "vexa/engine/run|vexa/engine/header vexa/engine/stream vexa/engine/time vexa/engine/word vexa/engine/output vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings tessin ch10 platform|os"
+  "vexa/engine/header|vexa/engine/stream vexa/engine/time vexa/engine/word vexa/engine/output vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings ch10 platform|std"
+  "vexa/engine/stream|vexa/engine/time vexa/engine/word vexa/engine/output vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings ch10 platform|std"
+  "vexa/engine/time|vexa/engine/word vexa/engine/output vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings ch10 platform|std"
+  "vexa/engine/word|vexa/engine/output vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings ch10 platform|std"
+  "vexa/engine/output|vexa/engine/body vexa/engine/framing vexa/engine/units vexa/engine/findings ch10 platform|std"
+  "vexa/engine/body|vexa/engine/framing vexa/engine/units vexa/engine/findings tessin ch10 platform|std"
+  "vexa/engine/framing|vexa/engine/units vexa/engine/findings tessin ch10 platform|std"
+  "vexa/engine/units|vexa/engine/findings ch10 platform|std"
   "vexa/engine/findings|platform|std"
   "vexa/res|platform/ui platform|os"
   "vexa/ui|vexa/engine/* vexa/res platform/ui tessin quillon ch10 platform|os"
@@ -49,6 +63,11 @@ set(modules
   "tests|*|any"
   "bench|*|any")
 set(third_party "^(wx|gtest|gmock|benchmark)/")
+# Files that may include more than their module: a pattern on the path, then
+# the modules it adds.
+set(handed_the_run
+  "^vexa/engine/[^/]+/[^/]+_section\\.cpp$|vexa/engine/run"
+  "^vexa/engine/framing/frame(_[a-z]+)?[.][ch]p*$|vexa/engine/run")
 
 set(module_names "")
 foreach(row IN LISTS modules)
@@ -169,6 +188,14 @@ set(faults "")
 foreach(f IN LISTS files)
   module_of(${f} module)
   set(may ${module} ${may_${module}})
+  foreach(exception IN LISTS handed_the_run)
+    string(REPLACE "|" ";" fields "${exception}")
+    list(GET fields 0 pattern)
+    if(f MATCHES "${pattern}")
+      list(GET fields 1 extra)
+      list(APPEND may ${extra})
+    endif()
+  endforeach()
   file(STRINGS ${ROOT}/${f} lines REGEX "^[ \t]*#[ \t]*include")
   foreach(line IN LISTS lines)
     string(REGEX MATCH "(\"[^\"]*\"|<[^>]*>)" target "${line}")

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ch10_fixture.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/engine_state.h"
 #include "engine/framing/frame.h"
 #include "engine/run/queue_host.h"

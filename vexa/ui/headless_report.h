@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 #include "engine/run/output_ledger.h"
 
 namespace vexa {

@@ -7,7 +7,7 @@
 
 #include "platform/ui/frame.h"
 #include "tessin/recording_input.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 
 namespace vexa {
 

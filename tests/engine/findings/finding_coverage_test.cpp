@@ -19,7 +19,7 @@
 #include "support/ch10_bodies.h"
 #include "support/pcm_packet_builder.h"
 #include "support/pcm_record_rig.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/word/differs_checks.h"
 #include "support/engine_rig.h"
 #include "platform/format.h"

@@ -5,7 +5,7 @@
 #include <regex>
 
 #include "tests/engine/check_rig.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "support/engine_rig.h"
 #include "platform/format.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 #include "support/ch10_fixture.h"
 
 namespace vexa::test {

@@ -19,7 +19,7 @@
 #include "support/pcm_packet_builder.h"
 #include "support/tmats_builder.h"
 #include "support/engine_rig.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/output/summary_text.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include <unistd.h>
 
 #include "platform/output_file.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/file_run.h"
 #include "support/engine_rig.h"
 #include "tests/engine/run/fake_input_rig.h"

@@ -7,9 +7,9 @@
 #include "ch10/little_endian.h"
 #include "platform/format.h"
 #include "platform/numbers.h"
-#include "engine/word/channel_word_checks.h"
+#include "engine/body/bus1553_message.h"
 #include "engine/findings/raise.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
 

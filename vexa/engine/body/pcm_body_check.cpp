@@ -8,7 +8,7 @@
 #include "platform/format.h"
 #include "platform/numbers.h"
 #include "engine/findings/findings.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
 

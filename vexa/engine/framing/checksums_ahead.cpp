@@ -6,7 +6,7 @@
 #include "ch10/little_endian.h"
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "engine/run/stream_state.h"
+#include "engine/framing/buffer_sizes.h"
 
 namespace vexa {
 

@@ -10,7 +10,7 @@
 
 #include "ch10/packet_header.h"
 #include "tessin.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/findings/finding_text.h"
 #include "engine/run/run_context.h"
 

@@ -7,7 +7,7 @@
 #include "platform/format.h"
 #include "engine/findings/raise.h"
 #include "engine/framing/frame.h"
-#include "engine/header/header_checksum.h"
+#include "engine/framing/header_checksum.h"
 
 namespace vexa {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Checks of the primary header, the secondary header and the data checksum
 // of one packet of interest. The header checksum every sync candidate passes
-// first is in header_checksum.h.
+// first is the sync search's (framing/header_checksum.h).
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -9,7 +9,7 @@
 
 #include "ch10/checksums.h"
 #include "engine/findings/error_accounting.h"
-#include "engine/header/header_checksum.h"
+#include "engine/framing/header_checksum.h"
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
 #include "engine/word/record_family.h"

@@ -1,6 +1,6 @@
 // The header-check step of packets of interest and its store at the end of
 // every packet.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/header/header_checks.h"
 #include "engine/run/run_context.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/body/bus1553_body_check.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/output/listing_columns.h"
 #include "ch10/packet_header.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 #include "platform/output_file.h"
 
 namespace vexa {

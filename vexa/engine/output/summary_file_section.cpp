@@ -1,7 +1,7 @@
 // The summary file, written by the finish path while the log is still open.
 #include <cerrno>
 
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

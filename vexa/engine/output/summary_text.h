@@ -10,7 +10,7 @@
 
 #include "engine/body/bus1553_body_check.h"
 #include "engine/findings/error_accounting.h"
-#include "engine/stream/stream_rules.h"
+#include "engine/output/slot_stream_stats.h"
 
 namespace vexa {
 

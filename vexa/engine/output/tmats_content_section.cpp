@@ -1,5 +1,5 @@
 // The TMATS content file of a setup record.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run/engine_host.h"
+#include "engine/output/engine_host.h"
 
 namespace vexa {
 

@@ -11,8 +11,8 @@
 #include <string_view>
 
 #include "tessin.h"
-#include "engine/run/display_state.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/display_state.h"
+#include "engine/output/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/output/packet_listing.h"
 #include "engine/run/run_config.h"

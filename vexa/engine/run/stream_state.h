@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <memory>
 
-namespace vexa {
+#include "engine/framing/buffer_sizes.h"
 
-constexpr uint32_t kReadBufferSize = 0xFC000;
-constexpr uint32_t kWorkAreaSize = 0x1F8000;
+namespace vexa {
 
 // The work area and both read buffers in one page-aligned block, offered to
 // the kernel for huge pages, so a run's reads and checks take few TLB misses.

@@ -7,10 +7,10 @@
 
 #include "platform/format.h"
 #include "platform/path.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/file_run.h"
 #include "engine/framing/frame.h"
-#include "engine/output/output_guard.h"
+#include "engine/run/output_guard.h"
 
 namespace vexa {
 

@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/body/body_checks.h"
-#include "engine/run/display_state.h"
-#include "engine/run/engine_host.h"
+#include "engine/run/body_checks.h"
+#include "engine/output/display_state.h"
+#include "engine/output/engine_host.h"
 #include "engine/run/engine_state.h"
 #include "engine/run/run_config.h"
 #include "engine/run/run_context.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/format.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/file_run.h"
 #include "engine/framing/frame.h"
 #include "engine/run/validation_engine.h"

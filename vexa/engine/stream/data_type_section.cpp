@@ -1,7 +1,7 @@
 // Data type against the data-type table and the TMATS channels, with the
 // per-channel statistics and efficiencies, and the time section's counter
 // step at its place among them.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

@@ -1,6 +1,6 @@
 // Recording-index rules: root and node index packets, and the run's start
 // and end checks on the index as a whole.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

@@ -1,6 +1,6 @@
 // The selected channel's data type text, shown before the slot's first
 // packet has completed.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

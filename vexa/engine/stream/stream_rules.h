@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "ch10/data_type.h"
-#include "engine/run/display_state.h"
-#include "engine/run/engine_host.h"
+#include "engine/output/display_state.h"
+#include "engine/output/engine_host.h"
 #include "engine/findings/error_accounting.h"
 #include "engine/stream/index_rules.h"
 #include "engine/framing/packet_context.h"
 #include "engine/output/run_outputs.h"
+#include "engine/output/slot_stream_stats.h"
 
 namespace vexa {
 
@@ -35,17 +36,6 @@ struct TmatsChannels {
 
     // The first entry with this channel ID; nullptr when none has it.
     const TmatsChannelEntry* Find(uint16_t channelId) const;
-};
-
-struct SlotStreamStats {
-    uint32_t packetCount = 0;
-    uint64_t summaryDataLength = 0;  // cleared by the form's Reset
-    uint64_t packetLengthSum = 0;
-    uint64_t dataLengthSum = 0;
-    float efficiency = 0;  // percent
-    std::string firstSeenText;
-    std::string firstRtcText;
-    std::string lastRtcText;
 };
 
 struct StreamRulesState {

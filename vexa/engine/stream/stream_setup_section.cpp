@@ -1,5 +1,5 @@
 // Stream start and setup-record rules.
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/run/run_context.h"
 
 namespace vexa {

@@ -13,7 +13,7 @@
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
 #include "engine/word/previous_packets.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
 

@@ -2,7 +2,7 @@
 // type section, the correlation of every packet with its group's last time
 // packet, and the checks of time packets and of every other packet's counter.
 #include "ch10/data_type.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/findings/finding_list.h"
 #include "engine/run/run_context.h"
 

@@ -8,24 +8,13 @@
 #include <optional>
 
 #include "engine/body/bus1553_body_check.h"
+#include "engine/body/bus1553_message.h"
 #include "engine/findings/finding_list.h"
 #include "ch10/packet_header.h"
 #include "ch10/packet_view.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace vexa {
-
-constexpr std::size_t kBusMessageHeaderSize = 14;
-
-// The intra-packet header of one MIL-STD-1553 message.
-struct BusMessageHeader {
-    uint64_t stamp = 0;  // low 48 bits: counter ticks
-    uint16_t blockStatus = 0;
-    uint16_t gapTimes = 0;
-    uint16_t length = 0;  // bytes of message data that follow
-};
-// None unless all 14 bytes at `at` are inside the view.
-std::optional<BusMessageHeader> ReadBusMessageHeader(const ch10::PacketView& view, std::size_t at);
 
 struct ChannelWordInput {
     const ch10::PacketHeader& header;

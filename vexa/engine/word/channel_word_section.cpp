@@ -1,7 +1,7 @@
 // Channel-specific data word checks of packets of interest.
 #include "ch10/data_type.h"
 #include "engine/word/channel_word_checks.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/findings/finding_list.h"
 #include "engine/run/run_context.h"
 

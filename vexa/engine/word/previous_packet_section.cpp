@@ -2,7 +2,7 @@
 // differs-from-previous checks against it, and the store at the end of
 // every packet that completes.
 #include "ch10/data_type.h"
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 #include "engine/word/differs_checks.h"
 #include "engine/findings/finding_list.h"
 #include "engine/run/run_context.h"

@@ -1,4 +1,4 @@
-#include "engine/output/output_guard.h"
+#include "engine/run/output_guard.h"
 
 #include <filesystem>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 #include <cinttypes>
 #include <cmath>

@@ -14,7 +14,7 @@
 #include "support/pcm_packet_builder.h"
 #include "support/pcm_record_rig.h"
 #include "tools/sample_recording.h"
-#include "engine/body/body_checks.h"
+#include "engine/run/body_checks.h"
 
 namespace {
 

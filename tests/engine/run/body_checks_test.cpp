@@ -7,7 +7,7 @@
 
 #include "tests/engine/check_rig.h"
 #include "support/mil1553_builder.h"
-#include "engine/body/body_checks.h"
+#include "engine/run/body_checks.h"
 
 namespace {
 

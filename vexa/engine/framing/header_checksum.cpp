@@ -1,4 +1,4 @@
-#include "engine/header/header_checksum.h"
+#include "engine/framing/header_checksum.h"
 
 #include <cinttypes>
 

@@ -7,7 +7,7 @@
 
 #include "support/ch10_bodies.h"
 #include "tests/engine/check_rig.h"
-#include "engine/time/time_units.h"
+#include "engine/units/time_units.h"
 
 namespace {
 

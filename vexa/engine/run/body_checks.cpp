@@ -1,4 +1,4 @@
-#include "engine/body/body_checks.h"
+#include "engine/run/body_checks.h"
 
 namespace vexa {
 

@@ -1,4 +1,4 @@
-#include "engine/framing/check_sections.h"
+#include "engine/run/check_sections.h"
 
 namespace vexa {
 

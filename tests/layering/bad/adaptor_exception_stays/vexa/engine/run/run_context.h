@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/stream/stream_rules.h"

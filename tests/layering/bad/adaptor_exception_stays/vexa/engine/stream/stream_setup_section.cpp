@@ -1,0 +1,2 @@
+#include "engine/run/run_context.h"
+#include "engine/stream/stream_rules.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/units/time_units.h"

@@ -1,0 +1,2 @@
+#include "engine/units/time_units.h"
+#include "engine/time/time_checks.h"

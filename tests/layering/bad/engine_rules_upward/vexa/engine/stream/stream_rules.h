@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/output/run_outputs.h"

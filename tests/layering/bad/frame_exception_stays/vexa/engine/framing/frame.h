@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/run/run_context.h"

@@ -1,0 +1,2 @@
+#include "engine/framing/frame.h"
+#include "engine/run/stream_state.h"

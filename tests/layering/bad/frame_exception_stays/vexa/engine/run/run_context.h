@@ -1,0 +1,2 @@
+#pragma once
+#include "engine/framing/checksums_ahead.h"
