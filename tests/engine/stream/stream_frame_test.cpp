@@ -28,6 +28,16 @@ Bytes SetupRecord(uint8_t versionByte, bool indexEnabled = true) {
     return ch10fix::BuildSetupPacket(StreamTmats(indexEnabled), o);
 }
 
+// Channel 9 as the frame's only channel (slot 1), without reading a TMATS.
+void PrefillChannelNine(vexa::EngineSeams& seams, bool indexEnabled) {
+    std::vector<CHAN_ENTRY> entries{{0x09, 2, 1}};
+    CHAN_INFO info{};
+    info.IndexEnabled = indexEnabled ? 1 : 0;
+    info.ChannelCount = 1;
+    info.Channels = entries.data();
+    seams.frame->PrefillChannelTable(&info);
+}
+
 Bytes Index(bool node, uint64_t backPointer) {
     ch10fix::PacketSpec s;
     s.dataType = 0x03;
@@ -227,12 +237,7 @@ TEST(StreamThroughTheFrame, IndexEndChecksOnlyAtTheEndOfData) {
         vexa::QueueHost host;
         vexa::EngineSeams seams;
         vexa::ValidationEngine engine(host, tessin::LibraryInput(), &seams);
-        std::vector<CHAN_ENTRY> entries{{0x09, 2, 1}};
-        CHAN_INFO info{};
-        info.IndexEnabled = 1;
-        info.ChannelCount = 1;
-        info.Channels = entries.data();
-        seams.frame->PrefillChannelTable(&info);
+        PrefillChannelNine(seams, true);
         vexa::OutputOpenRequest request;
         request.outputPath = dir.File("v.log");
         request.clock = rig::FixedClock;
@@ -269,11 +274,7 @@ TEST(StreamThroughTheFrame, ResetClearsTheSummaryTotalsAtThePacketEnd) {
     vexa::QueueHost host;
     vexa::EngineSeams seams;
     vexa::ValidationEngine engine(host, tessin::LibraryInput(), &seams);
-    std::vector<CHAN_ENTRY> entries{{0x09, 2, 1}};
-    CHAN_INFO info{};
-    info.ChannelCount = 1;
-    info.Channels = entries.data();
-    seams.frame->PrefillChannelTable(&info);
+    PrefillChannelNine(seams, false);
     seams.beginFrameTest();
     auto feed = [&](std::size_t body) {
         const Bytes p = rig::Packet(2, 0x09, body);
