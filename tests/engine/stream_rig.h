@@ -128,9 +128,7 @@ struct Rig {
     int32_t Consistency(uint16_t channel) { return errors.chanConsistencyErrors[static_cast<std::size_t>(SlotOf(channel))]; }
     std::vector<std::string> Boxes() {
         host.Pump();
-        std::vector<std::string> out;
-        for (const auto& b : host.boxes) out.push_back(b.text);
-        return out;
+        return host.BoxTexts();
     }
 
     ch10fix::TempDir dir;

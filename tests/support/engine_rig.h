@@ -103,11 +103,7 @@ struct Engine {
     }
     // Pumps until the run's end; false on time-out.
     bool AwaitEnd(std::chrono::milliseconds timeout = 60s) { return host.PumpUntilRunEnded(timeout); }
-    std::vector<std::string> BoxTexts() const {
-        std::vector<std::string> out;
-        for (const auto& b : host.boxes) out.push_back(b.text);
-        return out;
-    }
+    std::vector<std::string> BoxTexts() const { return host.BoxTexts(); }
 };
 
 // The frame fed through the processor's append step, with the log open.

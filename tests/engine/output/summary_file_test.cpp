@@ -221,11 +221,7 @@ struct WriteRig {
         host.Pump();
         return r;
     }
-    std::vector<std::string> Boxes() const {
-        std::vector<std::string> out;
-        for (const auto& b : host.boxes) out.push_back(b.text);
-        return out;
-    }
+    std::vector<std::string> Boxes() const { return host.BoxTexts(); }
     ch10fix::TempDir dir;
     vexa::QueueHost host;
     vexa::EngineSeams seams;

@@ -73,6 +73,12 @@ public:
         return PumpUntil([this] { return !runEnds.empty(); }, timeout);
     }
 
+    std::vector<std::string> BoxTexts() const {
+        std::vector<std::string> out;
+        for (const auto& b : boxes) out.push_back(b.text);
+        return out;
+    }
+
     // Written and read on the pumping thread only.
     std::vector<Box> boxes;
     std::vector<RunEnd> runEnds;
